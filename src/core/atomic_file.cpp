@@ -1,0 +1,156 @@
+#include "core/atomic_file.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <random>
+
+#include "core/errors.h"
+
+namespace core {
+
+namespace {
+
+// Beyond this many hops the kernel would give ELOOP as well.
+constexpr int kMaxLinkHops = 40;
+
+std::string folderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file a chain of symbolic links ends at; the path itself when it is no link. The end
+// need not exist: a dangling link names the file to create.
+std::string resolveLinks(const std::string& path) {
+  std::string current = path;
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    struct stat st;
+    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+    std::string target(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
+    if (n < 0) throwIoError(errno);
+    target.resize(static_cast<size_t>(n));
+    if (target.empty() || target[0] != '/') {
+      const size_t slash = current.rfind('/');
+      target = (slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) + target;
+    }
+    current = std::move(target);
+  }
+  throwIoError(ELOOP);
+}
+
+bool writeAll(int fd, std::string_view data) {
+  const char* p = data.data();
+  size_t left = data.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+void writeDirectly(const std::string& path, std::string_view data) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) throwIoError(errno);
+  if (!writeAll(fd, data)) {
+    const int err = errno;
+    ::close(fd);
+    throwIoError(err);
+  }
+  if (::close(fd) != 0) throwIoError(errno);
+}
+
+bool refusedByFolder(int err) { return err == EACCES || err == EPERM || err == EROFS; }
+
+// Hidden and ending in ".tmp", so no photo mask lists it; the kept part of the name only
+// helps a person recognise a leftover.
+std::string tempName(const std::string& folder, const std::string& name, std::mt19937_64& rng) {
+  static constexpr char kChars[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  constexpr size_t kFixed = 1 + 1 + 6 + 4;  // ".", ".", suffix, ".tmp"
+  std::string kept = name.substr(0, NAME_MAX - kFixed);
+  std::string suffix(6, 'x');
+  for (char& c : suffix) c = kChars[rng() % (sizeof kChars - 1)];
+  return folder + "/." + kept + "." + suffix + ".tmp";
+}
+
+}  // namespace
+
+void writeFileAtomically(const std::string& path, std::string_view data) {
+  const std::string target = resolveLinks(path);
+
+  struct stat old;
+  bool existed = false;
+  if (::stat(target.c_str(), &old) == 0) {
+    existed = true;
+    if (S_ISDIR(old.st_mode)) throwIoError(EISDIR);
+    if (!S_ISREG(old.st_mode)) return writeDirectly(target, data);
+    // The rename would replace a file we may not write; refuse as writing it in place would.
+    const int probe = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (probe < 0) throwIoError(errno);
+    ::close(probe);
+  } else if (errno != ENOENT) {
+    throwIoError(errno);
+  }
+
+  const std::string folder = folderOf(target);
+  const std::string name = nameOf(target);
+  std::mt19937_64 rng(std::random_device{}() ^ static_cast<uint64_t>(::getpid()));
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = tempName(folder, name, rng);
+    // 0666 lets the umask and any default ACL decide a new file's bits, as a plain create would.
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    const int err = errno;
+    if (refusedByFolder(err)) return writeDirectly(target, data);
+    throwIoError(err);
+  }
+
+  auto fail = [&](int err) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    throwIoError(err);
+  };
+  if (existed) {
+    // Owner first: a change of owner clears set-id bits that the mode then restores.
+    // Where the owner cannot be kept, the group may still be.
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0 &&
+        ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+    }
+    if (::fchmod(fd, old.st_mode & 07777) != 0) fail(errno);
+  }
+  if (!writeAll(fd, data)) fail(errno);
+  if (::close(fd) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    throwIoError(err);
+  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    // A sticky folder may refuse replacing another user's file that we may still write.
+    if (existed && refusedByFolder(err)) return writeDirectly(target, data);
+    throwIoError(err);
+  }
+}
+
+}  // namespace core

@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+
+namespace core {
+
+// True for any existing entry, a folder too.
+bool fileExists(const std::string& path);
+// Byte-for-byte copy, written like every other file of a save (see atomic_file.h).
+void copyFile(const std::string& from, const std::string& to);
+// Removes a file; false when it could not be removed.
+bool deleteFile(const std::string& path);
+// Renames without ever replacing another file; false on failure. A new name that is the
+// file's own name succeeds and changes nothing.
+bool renameNoReplace(const std::string& from, const std::string& to);
+
+}  // namespace core

@@ -1,0 +1,174 @@
+#include "core/inventory_files.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core/atomic_file.h"
+#include "core/errors.h"
+#include "core/str_to_int.h"
+#include "core/text_file.h"
+
+namespace core {
+
+namespace {
+
+// The formats have no escaping: a line end inside a cell would move every later cell, so each
+// CR LF, CR or LF is written as one blank.
+void appendCell(std::string& out, const std::string& cell) {
+  const size_t n = cell.size();
+  if (!std::memchr(cell.data(), '\n', n) && !std::memchr(cell.data(), '\r', n)) {
+    out += cell;
+    return;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const char c = cell[i];
+    if (c == '\r') {
+      out += ' ';
+      if (i + 1 < n && cell[i + 1] == '\n') ++i;
+    } else if (c == '\n') {
+      out += ' ';
+    } else {
+      out += c;
+    }
+  }
+}
+
+size_t cellBytes(const Grid& grid) {
+  size_t total = 0;
+  for (const GridRow& row : grid.rows())
+    for (const std::string& cell : row) total += cell.size();
+  return total;
+}
+
+// The grid keeps a cell only up to its first NUL byte (Grid::setCell).
+std::string_view cellText(std::string_view text) {
+  const void* nul = std::memchr(text.data(), '\0', text.size());
+  return nul ? text.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - text.data()))
+             : text;
+}
+
+void setRow(GridRow& row, std::string_view c0, std::string_view c1, std::string_view c2) {
+  row[0].assign(cellText(c0));
+  row[1].assign(cellText(c1));
+  row[2].assign(cellText(c2));
+}
+
+// Every file this program writes holds the title row and the info row, and the callers read
+// the info row right after a load.
+void setNoRows(Grid& grid) {
+  grid.setRowCount(2);
+  grid.clear();
+}
+
+bool entryExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+void load333(Grid& grid, const std::string& path) {
+  const std::string data = readWholeFile(path);
+  LineSplitter lines(data);
+  const std::string_view countLine = lines.next();
+  const int32_t last = strToInt(countLine);
+  // The grid is sized from this line before any cell is read; a damaged line must not
+  // exhaust memory.
+  if (last > kMaxInventoryRows)
+    throw Error("\"" + std::string(countLine) + "\" exceeds the limit of " +
+                std::to_string(kMaxInventoryRows) + " rows");
+  if (last < 0) return setNoRows(grid);
+  // The whole file is in memory, so nothing below can fail half-way through the grid.
+  grid.setRowCount(last + 1);
+  for (GridRow& row : grid.mutableRows()) {
+    const std::string_view c0 = lines.next();
+    const std::string_view c1 = lines.next();
+    const std::string_view c2 = lines.next();
+    setRow(row, c0, c1, c2);
+  }
+}
+
+void loadCsv(Grid& grid, const std::string& path) {
+  const std::string data = readWholeFile(path);
+  std::vector<std::string_view> lines;
+  for (LineSplitter split(data); !split.atEnd();) lines.push_back(split.next());
+  if (lines.empty()) return setNoRows(grid);
+  grid.setRowCount(static_cast<int>(lines.size()));
+  std::vector<GridRow>& rows = grid.mutableRows();
+  for (size_t r = 0; r < lines.size(); ++r) {
+    rows[r] = splitCsvLine(lines[r]);
+    for (std::string& cell : rows[r]) cell.resize(cellText(cell).size());
+  }
+}
+
+}  // namespace
+
+std::string format333(const Grid& grid) {
+  std::string out;
+  out.reserve(cellBytes(grid) + 3 * grid.rows().size() + 16);
+  out += std::to_string(grid.rowCount() - 1);
+  out += '\n';
+  for (const GridRow& row : grid.rows()) {
+    for (const std::string& cell : row) {
+      appendCell(out, cell);
+      out += '\n';
+    }
+  }
+  return out;
+}
+
+std::string formatCsv(const Grid& grid) {
+  std::string out;
+  out.reserve(cellBytes(grid) + 11 * grid.rows().size());
+  for (const GridRow& row : grid.rows()) {
+    out += '"';
+    appendCell(out, row[0]);
+    out += "\",\"";
+    appendCell(out, row[1]);
+    out += "\",\"";
+    appendCell(out, row[2]);
+    out += "\"\n";
+  }
+  return out;
+}
+
+GridRow splitCsvLine(std::string_view line) {
+  GridRow cells;
+  for (int col = 0; col < 2; ++col) {
+    const size_t comma = line.find(',');
+    if (comma == std::string_view::npos) continue;  // empty cell, nothing removed
+    // comma is 0-based, so the byte before it is line[comma - 1].
+    if (comma >= 1) {
+      if (line[comma - 1] == '"') {
+        if (comma >= 2) cells[col].assign(line.substr(1, comma - 2));
+      } else {
+        cells[col].assign(line.substr(0, comma));
+      }
+    }
+    line.remove_prefix(comma + 1);
+  }
+  if (line.size() >= 3) {
+    if (line.front() == '"')
+      cells[2].assign(line.substr(1, line.size() - 2));
+    else
+      cells[2].assign(line);
+  }
+  return cells;
+}
+
+void saveInventory(const Grid& grid, const std::string& base) {
+  writeFileAtomically(base + ".333", format333(grid));
+  writeFileAtomically(base + ".csv", formatCsv(grid));
+}
+
+LoadedFrom loadInventory(Grid& grid, const std::string& base) {
+  const std::string inventory = base + ".333";
+  if (entryExists(inventory)) {
+    load333(grid, inventory);
+    return LoadedFrom::Inventory;
+  }
+  loadCsv(grid, base + ".csv");
+  return LoadedFrom::Csv;
+}
+
+}  // namespace core

@@ -1,0 +1,108 @@
+#include "ui/controls.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTextDocument>
+
+bool filterTypedKey(QKeyEvent* event, const KeyPressHandler& handler,
+                    const UserEventRunner& runner) {
+  if (!handler) return false;
+  const QString text = event->text();
+  if (text.isEmpty()) return false;
+  const char32_t code = text.toUcs4().value(0);
+  // Only keys that type a character reach the handler; Return and Backspace count as typed.
+  const bool typed = (code >= 32 && code != 127) || code == 8 || code == 13;
+  if (!typed) return false;
+  char32_t key = code;
+  auto call = [&] { handler(key); };
+  if (runner)
+    runner(call);
+  else
+    call();
+  return key == 0;
+}
+
+EditBox::EditBox(QWidget* parent) : QLineEdit(parent) {
+  connect(this, &QLineEdit::textChanged, this, [this] {
+    if (onChange) run(onChange);
+  });
+}
+
+void EditBox::run(const std::function<void()>& fn) {
+  if (runUserEvent)
+    runUserEvent(fn);
+  else
+    fn();
+}
+
+void EditBox::keyPressEvent(QKeyEvent* event) {
+  if (filterTypedKey(event, onKeyPress, runUserEvent)) {
+    event->accept();
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
+void EditBox::keyReleaseEvent(QKeyEvent* event) {
+  QLineEdit::keyReleaseEvent(event);
+  if (onKeyUp && !event->isAutoRepeat()) {
+    const int key = event->key();
+    const auto mods = event->modifiers();
+    run([&] { onKeyUp(key, mods); });
+  }
+}
+
+void EditBox::mouseReleaseEvent(QMouseEvent* event) {
+  QLineEdit::mouseReleaseEvent(event);
+  if (onClick && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    run(onClick);
+}
+
+void EditBox::mouseDoubleClickEvent(QMouseEvent* event) {
+  QLineEdit::mouseDoubleClickEvent(event);
+  if (onDblClick && event->button() == Qt::LeftButton) run(onDblClick);
+}
+
+MemoBox::MemoBox(QWidget* parent) : QPlainTextEdit(parent) {
+  connect(this, &QPlainTextEdit::textChanged, this, [this] {
+    userEdit_ = !settingText_;
+    if (userEdit_) {
+      // A user edit replaces the bytes we were given. Raw text keeps no-break spaces.
+      QString raw = document()->toRawText();
+      raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+      raw.replace(QChar::LineSeparator, QLatin1Char('\n'));
+      bytes_ = raw.toUtf8().toStdString();
+    }
+    if (onChange) run(onChange);
+    userEdit_ = false;
+  });
+}
+
+std::string MemoBox::text() const { return bytes_; }
+
+void MemoBox::setText(const std::string& text) {
+  bytes_ = text;
+  settingText_ = true;
+  setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  settingText_ = false;
+}
+
+void MemoBox::run(const std::function<void()>& fn) {
+  if (runUserEvent)
+    runUserEvent(fn);
+  else
+    fn();
+}
+
+void MemoBox::keyPressEvent(QKeyEvent* event) {
+  if (filterTypedKey(event, onKeyPress, runUserEvent)) {
+    event->accept();
+    return;
+  }
+  QPlainTextEdit::keyPressEvent(event);
+}
+
+void MemoBox::mouseDoubleClickEvent(QMouseEvent* event) {
+  QPlainTextEdit::mouseDoubleClickEvent(event);
+  if (onDblClick) run(onDblClick);
+}

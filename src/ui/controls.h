@@ -1,0 +1,67 @@
+#pragma once
+// Edit boxes and the memo with the events the handlers are bound to. Each event runs through
+// runUserEvent, the window's error guard.
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <functional>
+
+using UserEventRunner = std::function<void(const std::function<void()>&)>;
+
+// Key-press handlers see only keys that type a character (Return and Backspace included) and
+// drop a key by setting it to 0.
+using KeyPressHandler = std::function<void(char32_t& key)>;
+
+class EditBox : public QLineEdit {
+  Q_OBJECT
+
+ public:
+  explicit EditBox(QWidget* parent = nullptr);
+
+  std::function<void()> onChange;  // any change of the text, by the user or by code
+  std::function<void()> onClick;
+  std::function<void()> onDblClick;
+  KeyPressHandler onKeyPress;
+  std::function<void(int key, Qt::KeyboardModifiers modifiers)> onKeyUp;
+  UserEventRunner runUserEvent;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  void run(const std::function<void()>& fn);
+};
+
+class MemoBox : public QPlainTextEdit {
+  Q_OBJECT
+
+ public:
+  explicit MemoBox(QWidget* parent = nullptr);
+
+  // The text as bytes: what was set, until the user edits it.
+  std::string text() const;
+  void setText(const std::string& text);
+
+  std::function<void()> onChange;  // changes by code too
+  // True while onChange runs for an edit the user made (typing, deleting, pasting).
+  bool changeFromUser() const { return userEdit_; }
+  std::function<void()> onDblClick;
+  KeyPressHandler onKeyPress;
+  UserEventRunner runUserEvent;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  void run(const std::function<void()>& fn);
+  std::string bytes_;
+  bool settingText_ = false;
+  bool userEdit_ = false;
+};
+
+// Runs the key-press handler on a key event that types a character; true when it dropped it.
+bool filterTypedKey(QKeyEvent* event, const KeyPressHandler& handler,
+                    const UserEventRunner& runner);

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "core/errors.h"
+#include "core/file_ops.h"
+#include "test_support.h"
+
+namespace {
+
+using testing_support::exists;
+using testing_support::readFile;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+TEST(FileExists, AnyEntryCountsAndNothingElse) {
+  TempDir dir;
+  writeFile(dir / "file", "x");
+  mkdir((dir / "folder").c_str(), 0755);
+  ASSERT_EQ(symlink((dir / "nowhere").c_str(), (dir / "dangling").c_str()), 0);
+  EXPECT_TRUE(core::fileExists(dir / "file"));
+  EXPECT_TRUE(core::fileExists(dir / "folder"));
+  EXPECT_TRUE(core::fileExists(dir / "dangling"));
+  EXPECT_FALSE(core::fileExists(dir / "missing"));
+  EXPECT_FALSE(core::fileExists(dir / "file/below"));
+  EXPECT_FALSE(core::fileExists(""));
+}
+
+TEST(CopyFile, CopiesEveryByteAndReplacesTheTargetWhole) {
+  std::string big;
+  for (int i = 0; i < 300000; ++i) big += static_cast<char>(i * 7 % 256);
+  const std::string contents[] = {
+      "",
+      std::string("\xff\xfe\0\r\n\x80 not UTF-8\r", 17),
+      "Имя;Место\n",
+      big,
+  };
+  TempDir dir;
+  for (const auto& bytes : contents) {
+    writeFile(dir / "a.333", bytes);
+    writeFile(dir / "a.bkp", std::string(400000, 'o'));  // longer than any source
+    core::copyFile(dir / "a.333", dir / "a.bkp");
+    EXPECT_EQ(readFile(dir / "a.bkp"), bytes) << bytes.size();
+    EXPECT_EQ(readFile(dir / "a.333"), bytes);
+  }
+  writeFile(dir / "b.333", "new target");
+  core::copyFile(dir / "b.333", dir / "b.bkp");
+  EXPECT_EQ(readFile(dir / "b.bkp"), "new target");
+}
+
+TEST(CopyFile, MissingSourceFailsAndLeavesTheTarget) {
+  TempDir dir;
+  writeFile(dir / "a.bkp", "previous copy");
+  try {
+    core::copyFile(dir / "a.333", dir / "a.bkp");
+    FAIL() << "no error";
+  } catch (const core::IoError& e) {
+    EXPECT_STREQ(e.what(), "File not found");
+  }
+  EXPECT_EQ(readFile(dir / "a.bkp"), "previous copy");
+
+  EXPECT_THROW(core::copyFile(dir / "a.333", dir / "b.bkp"), core::IoError);
+  EXPECT_FALSE(exists(dir / "b.bkp"));
+}
+
+TEST(CopyFile, UnwritableTargetFolderIsAccessDenied) {
+  TempDir dir;
+  writeFile(dir / "a.333", "data");
+  mkdir((dir / "ro").c_str(), 0555);
+  const int rc = testing_support::runUnprivileged([&] {
+    try {
+      core::copyFile(dir / "a.333", dir / "ro/a.bkp");
+    } catch (const core::IoError& e) {
+      return std::string(e.what()) == "Access denied" ? 0 : 2;
+    }
+    return 1;
+  });
+  EXPECT_EQ(rc, 0);
+  EXPECT_FALSE(exists(dir / "ro/a.bkp"));
+}
+
+TEST(DeleteFile, RemovesAFileAndReportsFailure) {
+  TempDir dir;
+  writeFile(dir / "f", "x");
+  EXPECT_TRUE(core::deleteFile(dir / "f"));
+  EXPECT_FALSE(exists(dir / "f"));
+  EXPECT_FALSE(core::deleteFile(dir / "f"));
+}
+
+TEST(RenameNoReplace, MovesAFileToAFreeName) {
+  TempDir dir;
+  writeFile(dir / "img-vantorel.ini", "settings");
+  EXPECT_TRUE(core::renameNoReplace(dir / "img-vantorel.ini", dir / "img-vantorel_5-3-13.ini"));
+  EXPECT_FALSE(exists(dir / "img-vantorel.ini"));
+  EXPECT_EQ(readFile(dir / "img-vantorel_5-3-13.ini"), "settings");
+}
+
+TEST(RenameNoReplace, NeverReplacesAnotherEntry) {
+  TempDir dir;
+  writeFile(dir / "from", "mine");
+  writeFile(dir / "to", "theirs");
+  ASSERT_EQ(symlink((dir / "nowhere").c_str(), (dir / "link").c_str()), 0);
+  EXPECT_FALSE(core::renameNoReplace(dir / "from", dir / "to"));
+  EXPECT_FALSE(core::renameNoReplace(dir / "from", dir / "link"));
+  EXPECT_EQ(readFile(dir / "from"), "mine");
+  EXPECT_EQ(readFile(dir / "to"), "theirs");
+  EXPECT_TRUE(exists(dir / "link"));
+}
+
+TEST(RenameNoReplace, OwnNameSucceedsAndChangesNothing) {
+  TempDir dir;
+  writeFile(dir / "f", "same");
+  EXPECT_TRUE(core::renameNoReplace(dir / "f", dir / "f"));
+  EXPECT_TRUE(core::renameNoReplace(dir / "f", dir.path() + "./f"));
+  EXPECT_EQ(readFile(dir / "f"), "same");
+}
+
+TEST(RenameNoReplace, FailuresReturnFalse) {
+  TempDir dir;
+  writeFile(dir / "f", "x");
+  EXPECT_FALSE(core::renameNoReplace(dir / "missing", dir / "g"));
+  EXPECT_FALSE(core::renameNoReplace(dir / "f", dir / "no-folder/g"));
+  EXPECT_EQ(readFile(dir / "f"), "x");
+}
+
+}  // namespace

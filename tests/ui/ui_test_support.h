@@ -1,0 +1,94 @@
+#pragma once
+// Scripted prompts, a test environment and small fixtures for the window tests.
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <string>
+
+#include "ui/environment.h"
+#include "ui/prompts.h"
+
+// Records every text shown and answers from queues the test fills; an empty queue answers
+// Yes / OK / cancel.
+class ScriptedPrompts : public Prompts {
+ public:
+  struct Shown {
+    QString kind;  // "information", "confirm", "error", "folder", "open", "save"
+    QString text;  // the message, or the dialog's initial folder
+    QString extra;  // the dialog's filter or proposed name
+  };
+
+  void information(const QString& text) override {
+    shown.push_back({"information", text, {}});
+    if (onInformation) onInformation(text);
+  }
+  bool confirm(const QString& text) override {
+    shown.push_back({"confirm", text, {}});
+    return pop(confirmAnswers, true);
+  }
+  bool error(const QString& text) override {
+    shown.push_back({"error", text, {}});
+    return pop(errorAnswers, true);
+  }
+  QString chooseFolder(const QString& initialFolder) override {
+    shown.push_back({"folder", initialFolder, {}});
+    return pop(dialogAnswers, QString());
+  }
+  QString openFile(const QString& initialFolder, const QString& filter) override {
+    shown.push_back({"open", initialFolder, filter});
+    return pop(dialogAnswers, QString());
+  }
+  QString saveFile(const QString& initialFolder, const QString& proposedName) override {
+    shown.push_back({"save", initialFolder, proposedName});
+    return pop(dialogAnswers, QString());
+  }
+
+  QStringList texts(const QString& kind) const {
+    QStringList out;
+    for (const auto& s : shown)
+      if (s.kind == kind) out << s.text;
+    return out;
+  }
+  QStringList informations() const { return texts("information"); }
+  QStringList errors() const { return texts("error"); }
+  void clear() { shown.clear(); }
+
+  std::deque<bool> confirmAnswers;
+  std::deque<bool> errorAnswers;
+  std::deque<QString> dialogAnswers;
+  std::function<void(const QString&)> onInformation;  // e.g. to look at the window meanwhile
+  std::vector<Shown> shown;
+
+ private:
+  template <class T>
+  static T pop(std::deque<T>& q, T fallback) {
+    if (q.empty()) return fallback;
+    T v = q.front();
+    q.pop_front();
+    return v;
+  }
+};
+
+class TestEnvironment : public Environment {
+ public:
+  explicit TestEnvironment(std::string folder, Date date = {2013, 3, 5})
+      : folder_(std::move(folder)), date_(date) {}
+  std::string programFolder() const override { return folder_; }
+  Date today() const override { return date_; }
+  void terminate() override { ++terminated; }
+  int terminated = 0;
+
+ private:
+  std::string folder_;
+  Date date_;
+};
+
+// A small JPEG of the given size and colour.
+inline void writeJpeg(const std::string& path, int w = 40, int h = 30, QColor color = Qt::red) {
+  QImage img(w, h, QImage::Format_RGB32);
+  img.fill(color);
+  img.save(QString::fromUtf8(path.c_str()), "JPG");
+}
