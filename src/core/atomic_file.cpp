@@ -80,8 +80,7 @@ bool refusedByFolder(int err) { return err == EACCES || err == EPERM || err == E
 // Hidden and ending in ".tmp", so no photo mask lists it; the kept part of the name only
 // helps a person recognise a leftover.
 std::string tempName(const std::string& folder, const std::string& name, std::mt19937_64& rng) {
-  static constexpr char kChars[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   constexpr size_t kFixed = 1 + 1 + 6 + 4;  // ".", ".", suffix, ".tmp"
   std::string kept = name.substr(0, NAME_MAX - kFixed);
   std::string suffix(6, 'x');

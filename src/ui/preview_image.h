@@ -1,6 +1,7 @@
 #pragma once
 // The photo preview: the picture drawn at the top-left corner, stretched in proportion.
 #include <QImage>
+#include <QPixmap>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -30,5 +31,9 @@ class PreviewImage : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  QImage picture_;
+  void changed();
+
+  QImage picture_;  // possibly decoded smaller than the file holds
+  QSize pictureSize_;  // the picture's size as shown, which the rule scales
+  QPixmap scaled_;  // picture_ as last painted
 };

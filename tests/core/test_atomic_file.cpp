@@ -1,5 +1,3 @@
-#include "core/atomic_file.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "core/atomic_file.h"
 #include "core/errors.h"
 #include "test_support.h"
 

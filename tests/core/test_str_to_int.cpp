@@ -1,8 +1,7 @@
-#include "core/str_to_int.h"
-
 #include <gtest/gtest.h>
 
 #include "core/errors.h"
+#include "core/str_to_int.h"
 
 namespace {
 
@@ -60,7 +59,8 @@ TEST(StrToInt, RejectsAnythingElseQuotingTheText) {
       core::strToInt(text);
       ADD_FAILURE() << "accepted";
     } catch (const core::ConvertError& e) {
-      EXPECT_EQ(std::string(e.what()), "\"" + text + "\" is an invalid integer");
+      // STREQ: what() ends at an embedded NUL, and so does the expected text.
+      EXPECT_STREQ(e.what(), ("\"" + text + "\" is an invalid integer").c_str());
     }
   }
 }

@@ -1,5 +1,3 @@
-#include "core/text_file.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/text_file.h"
 #include "test_support.h"
 
 namespace {
@@ -37,8 +36,8 @@ TEST(LineSplitter, EndsLinesAtLfCrAndCrLf) {
       {"a\rb\r", {"a", "b"}},
       {"a\n\nb", {"a", "", "b"}},
       {"a\r\rb", {"a", "", "b"}},
-      {"a\n\rb", {"a", "", "b"}},       // LF then CR: two line ends
-      {"a\r\n\r\nb", {"a", "", "b"}},   // CR LF pairs stay pairs
+      {"a\n\rb", {"a", "", "b"}},      // LF then CR: two line ends
+      {"a\r\n\r\nb", {"a", "", "b"}},  // CR LF pairs stay pairs
       {"\r\r\n\n", {"", "", ""}},
       {"x\r\ny\rz\nw", {"x", "y", "z", "w"}},
       {std::string("a\0b\nc", 5), {std::string("a\0b", 3), "c"}},

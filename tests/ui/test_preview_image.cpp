@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+#include <string>
+
+#include "../core/test_support.h"
+#include "core/errors.h"
+#include "ui/preview_image.h"
+
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+namespace {
+
+bool isRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 70 && qBlue(c) < 70; }
+bool isBlue(QRgb c) { return qBlue(c) > 200 && qRed(c) < 70 && qGreen(c) < 70; }
+
+// Left half red, right half blue.
+QImage twoColours(int w, int h) {
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(Qt::blue);
+  QPainter(&image).fillRect(0, 0, w / 2, h, Qt::red);
+  return image;
+}
+
+std::string encode(const QImage& image, const char* format) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, format, 95);
+  return bytes.toStdString();
+}
+
+// A JPEG with an Exif orientation tag (6: the stored picture is shown turned 90° clockwise).
+std::string jpegWithOrientation(const QImage& image, int orientation) {
+  std::string jpeg = encode(image, "JPG");
+  std::string app1 = std::string("\xFF\xE1\x00\x22" "Exif\0\0" "MM\x00\x2A\x00\x00\x00\x08", 18) +
+                     std::string("\x00\x01\x01\x12\x00\x03\x00\x00\x00\x01\x00", 11) +
+                     static_cast<char>(orientation) + std::string(6, '\0');
+  return jpeg.insert(2, app1);
+}
+
+struct Loaded {
+  TempDir dir;
+  PreviewImage preview;
+  Loaded() { preview.resize(190, 144); }
+  void load(const std::string& name, const std::string& bytes) {
+    writeFile(dir / name, bytes);
+    preview.loadFromFile(dir / name);
+  }
+};
+
+}  // namespace
+
+TEST(PreviewImage, FitRectFillsTheWidthOrTheHeight) {
+  struct Case {
+    QSize picture, box;
+    QRect expected;
+  };
+  const Case cases[] = {
+      {{400, 100}, {190, 144}, {0, 0, 190, 47}},           // wide: full width
+      {{100, 400}, {190, 144}, {0, 0, 36, 144}},           // tall: full height
+      {{16, 12}, {190, 144}, {0, 0, 190, 142}},            // small: enlarged, height truncated
+      {{190, 144}, {190, 144}, {0, 0, 190, 144}},          // exact fit
+      {{6000, 4000}, {777, 777}, {0, 0, 777, 518}},        // the enlarged box
+      {{3000000, 2500000}, {1000, 1000}, {0, 0, 1000, 833}},  // products beyond 32 bits
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PreviewImage::fitRect(c.picture, c.box), c.expected) << c.picture.width() << "x"
+                                                                   << c.picture.height();
+}
+
+TEST(PreviewImage, ShowsThePlaceholderUntilTheFirstLoad) {
+  PreviewImage preview;
+  preview.resize(190, 144);
+  EXPECT_EQ(preview.picture().size(), QSize(128, 96));
+  EXPECT_FALSE(preview.picture().hasAlphaChannel());
+  EXPECT_EQ(preview.pictureRect(), QRect(0, 0, 190, 142));
+}
+
+TEST(PreviewImage, ChoosesTheFormatByTheExtensionInAnyCase) {
+  struct Case {
+    const char* name;
+    const char* format;
+  };
+  const Case cases[] = {{"a.jpg", "JPG"}, {"b.JPG", "JPG"}, {"c.Jpeg", "JPG"}, {"d.PNG", "PNG"}};
+  for (const Case& c : cases) {
+    Loaded t;
+    ASSERT_NO_THROW(t.load(c.name, encode(twoColours(60, 20), c.format))) << c.name;
+    EXPECT_EQ(t.preview.picture().size(), QSize(60, 20)) << c.name;
+    EXPECT_EQ(t.preview.pictureRect(), QRect(0, 0, 190, 63)) << c.name;
+  }
+}
+
+TEST(PreviewImage, DrawsAtTheTopLeftCorner) {
+  Loaded t;
+  QImage red(20, 60, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  t.load("tall.png", encode(red, "PNG"));
+  ASSERT_EQ(t.preview.pictureRect(), QRect(0, 0, 48, 144));
+  QImage shot = t.preview.grab().toImage();
+  EXPECT_TRUE(isRed(shot.pixel(1, 1)));
+  EXPECT_TRUE(isRed(shot.pixel(46, 142)));
+  EXPECT_FALSE(isRed(shot.pixel(60, 72)));
+  EXPECT_FALSE(isRed(shot.pixel(189, 1)));
+}
+
+TEST(PreviewImage, FailedLoadsThrowAndKeepThePicture) {
+  struct Case {
+    const char* name;
+    const char* contents;  // nullptr: no file of that name
+    const char* message;   // %s stands for the path
+  };
+  const Case cases[] = {
+      {"missing.jpg", nullptr, "Unable to open file \"%s\""},
+      {"x.txt", "text", "Unknown picture extension \".txt\""},
+      {"noext", "text", "Unknown picture extension \"\""},
+      {"corrupt.jpg", "\xFF\xD8\xFF\xE0 not a picture", "Cannot decode picture \"%s\""},
+      {"png-inside.jpg", "png", "Cannot decode picture \"%s\""},  // the extension decides
+  };
+  for (const Case& c : cases) {
+    Loaded t;
+    t.load("good.jpg", encode(twoColours(60, 20), "JPG"));
+    std::string path = t.dir / c.name;
+    if (c.contents)
+      writeFile(path, std::string(c.contents) == "png" ? encode(twoColours(20, 60), "PNG")
+                                                       : c.contents);
+    std::string expected = c.message;
+    if (auto at = expected.find("%s"); at != std::string::npos) expected.replace(at, 2, path);
+    try {
+      t.preview.loadFromFile(path);
+      ADD_FAILURE() << c.name << " loaded";
+    } catch (const core::Error& e) {
+      EXPECT_EQ(std::string(e.what()), expected);
+    }
+    EXPECT_EQ(t.preview.picture().size(), QSize(60, 20)) << c.name;
+    EXPECT_EQ(t.preview.pictureRect(), QRect(0, 0, 190, 63)) << c.name;
+  }
+}
+
+TEST(PreviewImage, LoadsANameThatIsNotUtf8) {
+  Loaded t;
+  ASSERT_NO_THROW(t.load("\xFF\xFE photo.jpg", encode(twoColours(60, 20), "JPG")));
+  EXPECT_EQ(t.preview.picture().size(), QSize(60, 20));
+}
+
+TEST(PreviewImage, ShowsARotatedPhotoUpright) {
+  Loaded t;
+  t.load("portrait.jpg", jpegWithOrientation(twoColours(40, 20), 6));
+  const QImage& shown = t.preview.picture();
+  ASSERT_EQ(shown.size(), QSize(20, 40));
+  // Turned clockwise, the stored left half (red) is now on top.
+  EXPECT_TRUE(isRed(shown.pixel(10, 3)));
+  EXPECT_TRUE(isBlue(shown.pixel(10, 36)));
+  EXPECT_EQ(t.preview.pictureRect(), QRect(0, 0, 72, 144));
+}
+
+TEST(PreviewImage, DecodesAtTheSizeOfTheLargestBox) {
+  struct Case {
+    QSize stored;
+    int orientation;  // 0: no tag
+    QSize decoded;
+    QRect drawn;  // in the 190 by 144 box, from the size as shown
+  };
+  const Case cases[] = {
+      {{1600, 1200}, 0, {777, 582}, {0, 0, 190, 142}},
+      {{1600, 800}, 6, {388, 777}, {0, 0, 72, 144}},  // shown 800 by 1600
+      {{300, 100}, 0, {300, 100}, {0, 0, 190, 63}},   // small: not enlarged by the decoder
+  };
+  for (const Case& c : cases) {
+    Loaded t;
+    QImage stored = twoColours(c.stored.width(), c.stored.height());
+    t.load("big.jpg", c.orientation ? jpegWithOrientation(stored, c.orientation)
+                                    : encode(stored, "JPG"));
+    EXPECT_EQ(t.preview.picture().size(), c.decoded) << c.stored.width();
+    EXPECT_EQ(t.preview.pictureRect(), c.drawn) << c.stored.width();
+  }
+}
+
+TEST(PreviewImage, LeftReleaseInsideClicks) {
+  PreviewImage preview;
+  preview.resize(190, 144);
+  int clicks = 0;
+  preview.onClick = [&] { ++clicks; };
+  QTest::mouseRelease(&preview, Qt::LeftButton, {}, QPoint(100, 100));
+  EXPECT_EQ(clicks, 1);
+  QTest::mouseRelease(&preview, Qt::RightButton, {}, QPoint(100, 100));
+  QTest::mouseRelease(&preview, Qt::LeftButton, {}, QPoint(300, 100));
+  EXPECT_EQ(clicks, 1);
+}
