@@ -131,9 +131,9 @@ void writeFileAtomically(const std::string& path, std::string_view data) {
   };
   if (existed) {
     // Owner first: a change of owner clears set-id bits that the mode then restores.
-    // Where the owner cannot be kept, the group may still be.
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0 &&
-        ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+      // Not allowed to give the file away; the group may still be kept.
+      [[maybe_unused]] const int groupKept = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
     }
     if (::fchmod(fd, old.st_mode & 07777) != 0) fail(errno);
   }

@@ -43,16 +43,12 @@ size_t cellBytes(const Grid& grid) {
 }
 
 // The grid keeps a cell only up to its first NUL byte (Grid::setCell).
-std::string_view cellText(std::string_view text) {
-  const void* nul = std::memchr(text.data(), '\0', text.size());
-  return nul ? text.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - text.data()))
-             : text;
-}
-
-void setRow(GridRow& row, std::string_view c0, std::string_view c1, std::string_view c2) {
-  row[0].assign(cellText(c0));
-  row[1].assign(cellText(c1));
-  row[2].assign(cellText(c2));
+void assignCell(std::string& cell, std::string_view text, bool mayHoldNul) {
+  if (mayHoldNul) {
+    if (const void* nul = std::memchr(text.data(), '\0', text.size()))
+      text = text.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - text.data()));
+  }
+  cell.assign(text);
 }
 
 // Every file this program writes holds the title row and the info row, and the callers read
@@ -68,37 +64,49 @@ bool entryExists(const std::string& path) {
 }
 
 void load333(Grid& grid, const std::string& path) {
-  const std::string data = readWholeFile(path);
-  LineSplitter lines(data);
-  const std::string_view countLine = lines.next();
+  LineReader lines(path);
+  const std::string countLine(lines.next());
   const int32_t last = strToInt(countLine);
   // The grid is sized from this line before any cell is read; a damaged line must not
   // exhaust memory.
   if (last > kMaxInventoryRows)
-    throw Error("\"" + std::string(countLine) + "\" exceeds the limit of " +
-                std::to_string(kMaxInventoryRows) + " rows");
+    throw Error("\"" + countLine + "\" exceeds the limit of " + std::to_string(kMaxInventoryRows) +
+                " rows");
   if (last < 0) return setNoRows(grid);
-  // The whole file is in memory, so nothing below can fail half-way through the grid.
-  grid.setRowCount(last + 1);
-  for (GridRow& row : grid.mutableRows()) {
-    const std::string_view c0 = lines.next();
-    const std::string_view c1 = lines.next();
-    const std::string_view c2 = lines.next();
-    setRow(row, c0, c1, c2);
+  // Filled in place, so the rows kept reuse their strings' storage; added rows are made one
+  // by one while hot in the cache rather than all at once first. A read error from here on
+  // leaves the new row count and the rows read so far, as the platform's text files would.
+  const size_t count = static_cast<size_t>(last) + 1;
+  std::vector<GridRow>& rows = grid.mutableRows();
+  if (rows.size() > count) rows.resize(count);
+  rows.reserve(count);
+  auto fill = [&](GridRow& row) {
+    for (std::string& cell : row) {
+      const std::string_view line = lines.next();
+      assignCell(cell, line, lines.sawNul());
+    }
+  };
+  try {
+    for (GridRow& row : rows) fill(row);
+    while (rows.size() < count) fill(rows.emplace_back());
+  } catch (...) {
+    rows.resize(count);
+    throw;
   }
 }
 
+// Built aside and swapped in once the file is read whole, so any failure leaves the grid.
 void loadCsv(Grid& grid, const std::string& path) {
-  const std::string data = readWholeFile(path);
-  std::vector<std::string_view> lines;
-  for (LineSplitter split(data); !split.atEnd();) lines.push_back(split.next());
-  if (lines.empty()) return setNoRows(grid);
-  grid.setRowCount(static_cast<int>(lines.size()));
-  std::vector<GridRow>& rows = grid.mutableRows();
-  for (size_t r = 0; r < lines.size(); ++r) {
-    rows[r] = splitCsvLine(lines[r]);
-    for (std::string& cell : rows[r]) cell.resize(cellText(cell).size());
+  LineReader lines(path);
+  std::vector<GridRow> rows;
+  while (!lines.atEnd()) {
+    const std::string_view line = lines.next();
+    GridRow& row = rows.emplace_back(splitCsvLine(line));
+    if (lines.sawNul())
+      for (std::string& cell : row) assignCell(cell, std::string(cell), true);
   }
+  if (rows.empty()) return setNoRows(grid);
+  grid.mutableRows().swap(rows);
 }
 
 }  // namespace

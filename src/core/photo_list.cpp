@@ -67,7 +67,7 @@ bool localeKey(const std::string& name, std::wstring& key) {
 
 struct SortEntry {
   std::string name;
-  bool inLocale = false;   // collKey holds the key; otherwise byteKey does
+  bool inLocale = false;  // collKey holds the key; otherwise byteKey does
   std::string byteKey;
   std::wstring collKey;
 };

@@ -44,6 +44,7 @@ void TForm1::Memo1KeyPress(char32_t& key) {
     prompts_.information(QStringLiteral("К сожалению, перенос строки не используется"));
     key = 0;
   }
+  // Also for keys that leave the text as it is (a refused Enter); edits arrive by Memo1Change.
   StringGrid1->setCell(2, 1, Memo1->text());
 }
 

@@ -8,7 +8,10 @@ class FileListBox : public QWidget {
   Q_OBJECT
 
  public:
-  explicit FileListBox(QWidget* parent = nullptr) : QWidget(parent) { setVisible(false); }
+  explicit FileListBox(QWidget* parent = nullptr) : QWidget(parent) {
+    setVisible(false);
+    setFocusPolicy(Qt::TabFocus);  // keeps its place in the tab order; hidden, it never gets focus
+  }
   core::PhotoList& list() { return list_; }
   const core::PhotoList& list() const { return list_; }
 

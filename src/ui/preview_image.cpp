@@ -47,26 +47,26 @@ QByteArray formatFor(const std::string& extension) {
 }
 
 bool readWholeFile(const std::string& path, QByteArray& bytes) {
+  // Non-blocking, so a pipe that bears a photo's name cannot hang the window.
   int fd;
-  do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   while (fd < 0 && errno == EINTR);
   if (fd < 0) return false;
   struct stat st;
-  bool ok = ::fstat(fd, &st) == 0;
-  qsizetype used = 0;
-  if (ok) bytes.resize(st.st_size > 0 ? static_cast<qsizetype>(st.st_size) : 4096);
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  bytes.clear();
+  if (ok) bytes.reserve(static_cast<qsizetype>(st.st_size));
+  char chunk[65536];
   while (ok) {
-    if (used == bytes.size()) bytes.resize(bytes.size() * 2);
-    ssize_t n = ::read(fd, bytes.data() + used, static_cast<size_t>(bytes.size() - used));
+    ssize_t n = ::read(fd, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       ok = n == 0;
       break;
     }
-    used += n;
+    bytes.append(chunk, static_cast<qsizetype>(n));
   }
   ::close(fd);
-  bytes.resize(used);
   return ok;
 }
 

@@ -33,7 +33,7 @@ class PreviewImage : public QWidget {
  private:
   void changed();
 
-  QImage picture_;  // possibly decoded smaller than the file holds
+  QImage picture_;     // possibly decoded smaller than the file holds
   QSize pictureSize_;  // the picture's size as shown, which the rule scales
-  QPixmap scaled_;  // picture_ as last painted
+  QPixmap scaled_;     // picture_ as last painted
 };

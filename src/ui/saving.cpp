@@ -53,7 +53,8 @@ void TForm1::Button2Click() {
   }
   setLabelColor(kSavingColor);
   repaint();
-  FILNAME = pathBytes(SaveDialog1.fileName);
+  // FILNAME is UTF-8; the save converts it to the locale's encoding itself.
+  FILNAME = bytes(SaveDialog1.fileName);
   saveSequence();
   prompts_.information(
       QStringLiteral("Файл описи сохранен. Больше эту кнопку нажимать не требуется. Быстрое "

@@ -14,10 +14,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/grid.h"
 
 class QLineEdit;
+class QHelpEvent;
 class GridModel;
 class GridCellEditor;
 
@@ -43,9 +45,10 @@ class StringGrid : public QTableView {
   void modify(const std::function<void(core::Grid&)>& fn);
   const core::Grid& data() const { return grid_; }
 
+  // Outside the grid throws core::GridIndexError. Row 0 is the title row (the header); a height
+  // of 0 hides the row.
   int colWidth(int col) const;
   void setColWidth(int col, int width);
-  // Height 0 hides the row.
   int rowHeight(int row) const;
   void setRowHeight(int row, int height);
   int defaultRowHeight() const;
@@ -83,6 +86,8 @@ class StringGrid : public QTableView {
   std::function<void(const std::function<void()>&)> runUserEvent;
 
  protected:
+  bool event(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -90,17 +95,34 @@ class StringGrid : public QTableView {
   void focusInEvent(QFocusEvent* event) override;
   bool viewportEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void updateEditorGeometries() override;
+
+ public:
+  // Typing while the view itself has the focus must not move Qt's current index.
+  void keyboardSearch(const QString&) override {}
 
  private:
   friend class GridCellEditor;
+  bool hasCells() const { return grid_.rowCount() > 1; }
+  void checkRow(int row) const;
+  void checkCol(int col) const;
   void moveCursorTo(int col, int row);  // no click
   void userMoveTo(int col, int row);    // moves, then onClick through runUserEvent
   void clampCursor();
-  void reopenEditor();
+  void syncView();
+  void placeEditor();
   void refreshEditorText();
   void editorTextEdited(const QString& text);
   bool handleNavigationKey(QKeyEvent* event, bool fromEditor);
+  int nextVisibleRow(int from, int step) const;
+  int pageRow(int step) const;
   void userEvent(const std::function<void()>& fn);
+  void keyReleased(QKeyEvent* event);
+  bool showHint(QHelpEvent* event, QWidget* widget);
+  void applyRowHeight(int row);
+  void applySizes(const std::vector<int>& colWidths);
+  void updateDefaultRowHeight();
 
   core::Grid grid_;
   std::unique_ptr<GridModel> model_;
@@ -111,5 +133,4 @@ class StringGrid : public QTableView {
   QColor editorColor_;
   bool hasEditorColor_ = false;
   GridCellEditor* editor_ = nullptr;
-  bool editedSinceMove_ = false;
 };

@@ -130,6 +130,7 @@ void TForm1::createComponents() {
   Memo1 = new MemoBox(this);
   Memo1->setGeometry(216, 40, 360, 104);
   Memo1->setFont(uiFont("Arial", 12));
+  Memo1->setTabChangesFocus(true);  // Tab moves on to the next control
 
   Edit2 = makeEdit(this, "Поиск в описи (ввести текст и два клика мышью)", QRect(216, 156, 360, 22),
                    uiFont("Arial", 12));

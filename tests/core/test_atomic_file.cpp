@@ -21,6 +21,13 @@ using testing_support::readFile;
 using testing_support::TempDir;
 using testing_support::writeFile;
 
+// A writer that renamed over the link's target instead of writing through it would have
+// replaced the device itself.
+bool devFullIntact() {
+  struct stat st;
+  return stat("/dev/full", &st) == 0 && S_ISCHR(st.st_mode);
+}
+
 std::set<std::string> entries(const std::string& folder) {
   std::set<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(folder))
@@ -149,6 +156,7 @@ TEST(WriteFileAtomically, FailuresGiveTheirMessageAndLeaveNoTemporaryFile) {
     EXPECT_EQ(failureOf(c.path, "data"), c.message);
   }
   EXPECT_EQ(entries(dir.path()), (std::set<std::string>{"a.333", "full.333", "plain"}));
+  EXPECT_TRUE(devFullIntact());
   EXPECT_TRUE(entries(dir / "a.333").empty());
 }
 

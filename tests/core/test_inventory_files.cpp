@@ -41,6 +41,13 @@ const Rows kExample = {
     {"00000-00000.jpg", "Москва", "То же самое"},
 };
 
+// A writer that renamed over the link's target instead of writing through it would have
+// replaced the device itself.
+bool devFullIntact() {
+  struct stat st;
+  return stat("/dev/full", &st) == 0 && S_ISCHR(st.st_mode);
+}
+
 std::set<std::string> entries(const std::string& folder) {
   std::set<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(folder))
@@ -223,6 +230,8 @@ TEST(InventoryFiles, CountLineDecidesTheRows) {
       {"blanks and sign", " \t+1\na\nb\nc\nd\ne\nf\n", {{"a", "b", "c"}, {"d", "e", "f"}}},
       {"below zero", "-1\na\nb\nc\n", {{}, {}}},
       {"far below zero", "-2147483648\n", {{}, {}}},
+      // The grid holds a cell up to its first NUL byte.
+      {"NUL in a cell", std::string("0\na\0b\n\0\nc\n", 11), {{"a", "", "c"}}},
   };
   TempDir dir;
   for (const Case& c : cases) {
@@ -397,6 +406,7 @@ TEST(InventoryFiles, FailedSaveStopsAtTheFailingFile) {
     }
   }
   EXPECT_FALSE(exists(dir / "folder.csv"));
+  EXPECT_TRUE(devFullIntact());
   EXPECT_EQ(entries(dir.path()),
             (std::set<std::string>{"full333.333", "full333.csv", "fullcsv.333", "fullcsv.csv",
                                    "folder.333", "foldercsv.333", "foldercsv.csv"}));

@@ -48,9 +48,9 @@ TEST(PhotoList, NameRules) {
     bool taken;
   };
   const Case cases[] = {
-      {"..x.jpg", true},   {"..jpg", true},    {".x.jpg", false},     {".jpg", false},
-      {"X.jPg", true},     {"x.jpg.bak", false}, {"x.jpeg", false},   {"jpg", false},
-      {"x_jpg", false},    {"x.jpg ", false},  {"фото.JPG", true},    {"x.gpj", false},
+      {"..x.jpg", true}, {"..jpg", true},      {".x.jpg", false},  {".jpg", false},
+      {"X.jPg", true},   {"x.jpg.bak", false}, {"x.jpeg", false},  {"jpg", false},
+      {"x_jpg", false},  {"x.jpg ", false},    {"фото.JPG", true}, {"x.gpj", false},
   };
   TempDir dir;
   for (const Case& c : cases) touch(dir, c.name);
@@ -97,14 +97,17 @@ TEST(PhotoList, FollowsTheLocaleCollation) {
   LocaleScope scope;
   TempDir locales;
   if (!scope.set("ru_RU.UTF-8")) {
-    std::string cmd = "localedef -i ru_RU -f UTF-8 '" + locales.path() +
-                      "ru_RU.UTF-8' >/dev/null 2>&1";
+    std::string cmd =
+        "localedef -i ru_RU -f UTF-8 '" + locales.path() + "ru_RU.UTF-8' >/dev/null 2>&1";
     const char* old = std::getenv("LOCPATH");
     std::string saved = old ? old : "";
     if (std::system(cmd.c_str()) == 0) {
       setenv("LOCPATH", locales.path().c_str(), 1);
       bool ok = scope.set("ru_RU.UTF-8");
-      if (old) setenv("LOCPATH", saved.c_str(), 1); else unsetenv("LOCPATH");
+      if (old)
+        setenv("LOCPATH", saved.c_str(), 1);
+      else
+        unsetenv("LOCPATH");
       if (!ok) GTEST_SKIP() << "ru_RU.UTF-8 cannot be loaded";
     } else {
       GTEST_SKIP() << "ru_RU.UTF-8 is not available";

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -37,7 +39,11 @@ std::string encode(const QImage& image, const char* format) {
 // A JPEG with an Exif orientation tag (6: the stored picture is shown turned 90° clockwise).
 std::string jpegWithOrientation(const QImage& image, int orientation) {
   std::string jpeg = encode(image, "JPG");
-  std::string app1 = std::string("\xFF\xE1\x00\x22" "Exif\0\0" "MM\x00\x2A\x00\x00\x00\x08", 18) +
+  std::string app1 = std::string(
+                         "\xFF\xE1\x00\x22"
+                         "Exif\0\0"
+                         "MM\x00\x2A\x00\x00\x00\x08",
+                         18) +
                      std::string("\x00\x01\x01\x12\x00\x03\x00\x00\x00\x01\x00", 11) +
                      static_cast<char>(orientation) + std::string(6, '\0');
   return jpeg.insert(2, app1);
@@ -61,21 +67,22 @@ TEST(PreviewImage, FitRectFillsTheWidthOrTheHeight) {
     QRect expected;
   };
   const Case cases[] = {
-      {{400, 100}, {190, 144}, {0, 0, 190, 47}},           // wide: full width
-      {{100, 400}, {190, 144}, {0, 0, 36, 144}},           // tall: full height
-      {{16, 12}, {190, 144}, {0, 0, 190, 142}},            // small: enlarged, height truncated
-      {{190, 144}, {190, 144}, {0, 0, 190, 144}},          // exact fit
-      {{6000, 4000}, {777, 777}, {0, 0, 777, 518}},        // the enlarged box
+      {{400, 100}, {190, 144}, {0, 0, 190, 47}},              // wide: full width
+      {{100, 400}, {190, 144}, {0, 0, 36, 144}},              // tall: full height
+      {{16, 12}, {190, 144}, {0, 0, 190, 142}},               // small: enlarged, height truncated
+      {{190, 144}, {190, 144}, {0, 0, 190, 144}},             // exact fit
+      {{6000, 4000}, {777, 777}, {0, 0, 777, 518}},           // the enlarged box
       {{3000000, 2500000}, {1000, 1000}, {0, 0, 1000, 833}},  // products beyond 32 bits
   };
   for (const Case& c : cases)
-    EXPECT_EQ(PreviewImage::fitRect(c.picture, c.box), c.expected) << c.picture.width() << "x"
-                                                                   << c.picture.height();
+    EXPECT_EQ(PreviewImage::fitRect(c.picture, c.box), c.expected)
+        << c.picture.width() << "x" << c.picture.height();
 }
 
 TEST(PreviewImage, ShowsThePlaceholderUntilTheFirstLoad) {
   PreviewImage preview;
   preview.resize(190, 144);
+  EXPECT_TRUE(QFile::exists(QStringLiteral(":/placeholder.png")));
   EXPECT_EQ(preview.picture().size(), QSize(128, 96));
   EXPECT_FALSE(preview.picture().hasAlphaChannel());
   EXPECT_EQ(preview.pictureRect(), QRect(0, 0, 190, 142));
@@ -109,25 +116,33 @@ TEST(PreviewImage, DrawsAtTheTopLeftCorner) {
 }
 
 TEST(PreviewImage, FailedLoadsThrowAndKeepThePicture) {
+  enum Kind { Missing, Text, Png, Folder, Fifo };
   struct Case {
     const char* name;
-    const char* contents;  // nullptr: no file of that name
-    const char* message;   // %s stands for the path
+    Kind kind;
+    const char* message;  // %s stands for the path
   };
   const Case cases[] = {
-      {"missing.jpg", nullptr, "Unable to open file \"%s\""},
-      {"x.txt", "text", "Unknown picture extension \".txt\""},
-      {"noext", "text", "Unknown picture extension \"\""},
-      {"corrupt.jpg", "\xFF\xD8\xFF\xE0 not a picture", "Cannot decode picture \"%s\""},
-      {"png-inside.jpg", "png", "Cannot decode picture \"%s\""},  // the extension decides
+      {"missing.jpg", Missing, "Unable to open file \"%s\""},
+      {"folder.jpg", Folder, "Unable to open file \"%s\""},
+      {"pipe.jpg", Fifo, "Unable to open file \"%s\""},  // and does not wait for a writer
+      {"x.txt", Text, "Unknown picture extension \".txt\""},
+      {"noext", Text, "Unknown picture extension \"\""},
+      {"corrupt.jpg", Text, "Cannot decode picture \"%s\""},
+      {"png-inside.jpg", Png, "Cannot decode picture \"%s\""},  // the extension decides
   };
   for (const Case& c : cases) {
     Loaded t;
     t.load("good.jpg", encode(twoColours(60, 20), "JPG"));
     std::string path = t.dir / c.name;
-    if (c.contents)
-      writeFile(path, std::string(c.contents) == "png" ? encode(twoColours(20, 60), "PNG")
-                                                       : c.contents);
+    if (c.kind == Text) writeFile(path, "\xFF\xD8\xFF\xE0 not a picture");
+    if (c.kind == Png) writeFile(path, encode(twoColours(20, 60), "PNG"));
+    if (c.kind == Folder) {
+      ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+    }
+    if (c.kind == Fifo) {
+      ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    }
     std::string expected = c.message;
     if (auto at = expected.find("%s"); at != std::string::npos) expected.replace(at, 2, path);
     try {
@@ -173,8 +188,8 @@ TEST(PreviewImage, DecodesAtTheSizeOfTheLargestBox) {
   for (const Case& c : cases) {
     Loaded t;
     QImage stored = twoColours(c.stored.width(), c.stored.height());
-    t.load("big.jpg", c.orientation ? jpegWithOrientation(stored, c.orientation)
-                                    : encode(stored, "JPG"));
+    t.load("big.jpg",
+           c.orientation ? jpegWithOrientation(stored, c.orientation) : encode(stored, "JPG"));
     EXPECT_EQ(t.preview.picture().size(), c.decoded) << c.stored.width();
     EXPECT_EQ(t.preview.pictureRect(), c.drawn) << c.stored.width();
   }

@@ -46,6 +46,8 @@ TEST_F(Window, ComponentsStandWhereTheyAreLaidOut) {
 
 TEST_F(Window, GridAloneFollowsTheWindowSize) {
   start();
+  f().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f()));
   f().resize(900, 700);
   EXPECT_EQ(f().StringGrid1->geometry(), QRect(0, 184, 900, 516));
   EXPECT_EQ(f().Memo1->geometry(), QRect(216, 40, 360, 104));
@@ -145,7 +147,7 @@ TEST_F(Window, DoubleClickOnTheWindowRestoresStandardWidths) {
   grid().setRowHeight(1, 60);
   f().show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&f()));
-  QTest::mouseDClick(&f(), Qt::LeftButton, Qt::NoModifier, QPoint(400, 170));
+  QTest::mouseDClick(&f(), Qt::LeftButton, Qt::NoModifier, QPoint(211, 100));  // between the buttons and the memo
   EXPECT_EQ(grid().colWidth(0), 160);
   EXPECT_EQ(grid().colWidth(1), 135);
   EXPECT_EQ(grid().colWidth(2), 450);

@@ -1,0 +1,463 @@
+// Describing photographs: the grid-click behaviour, the grid's F2/F4/F5, editing-done and the
+// info text in the memo, through the real window.
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QTest>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "core/grid.h"
+#include "core/inventory_files.h"
+#include "ui/text.h"
+#include "window_fixture.h"
+
+namespace {
+
+const QColor kYellow(255, 255, 0);
+const char* const kSameWords = "То же самое";
+
+struct Photo {
+  std::string name;
+  QSize size;
+  QColor color;
+  std::string place, description;
+};
+
+// The pictures differ in size, so the preview's picture tells which one was loaded.
+const std::vector<Photo> kPhotos = {
+    {"a.jpg", {40, 30}, Qt::red, "Москва", "Дом"},
+    {"b.JPG", {30, 40}, Qt::green, "Тула", "Сад"},
+    {"c.jpg", {50, 20}, Qt::blue, "Орёл", ""},
+};
+const QSize kInfoPicture(64, 16);
+
+bool looksLike(const QColor& a, const QColor& b) {
+  return std::abs(a.red() - b.red()) < 60 && std::abs(a.green() - b.green()) < 60 &&
+         std::abs(a.blue() - b.blue()) < 60 && a.alpha() == 255;
+}
+
+class Editing : public WindowTest {
+ protected:
+  std::string base() const { return photos / "opis"; }
+
+  // The photos and the inventory "opis" of their rows, which the settings file resumes at (col,
+  // row). Column 0 of the info row names a real picture, so a load on the info row would show.
+  void makeInventory(const std::vector<Photo>& rows, bool display, const std::string& info,
+                     int col = 1, int row = 2) {
+    core::Grid g(static_cast<int>(rows.size()) + 2);
+    g.setCell(0, 0, "Имя файла");
+    g.setCell(1, 0, "Место съемки");
+    g.setCell(2, 0, "Описание фотографии");
+    g.setCell(0, 1, "info.png");
+    g.setCell(1, 1, "Информация:");
+    g.setCell(2, 1, info);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const int r = static_cast<int>(i) + 2;
+      g.setCell(0, r, rows[i].name);
+      g.setCell(1, r, rows[i].place);
+      g.setCell(2, r, rows[i].description);
+      writeJpeg(photos / rows[i].name, rows[i].size.width(), rows[i].size.height(), rows[i].color);
+    }
+    QImage png(kInfoPicture, QImage::Format_RGB32);
+    png.fill(Qt::white);
+    png.save(qs(photos / "info.png"), "PNG");
+    writeText(base() + ".333", core::format333(g));
+    writeSettings(std::string(display ? "+" : "-") + "\n" + std::to_string(col) + "\n" +
+                  std::to_string(row) + "\n" + photos.path() + "\n" + base() + "\n");
+  }
+
+  // A fresh window over the standard inventory, shown and active, the grid's editor focused.
+  void open(bool display, int col = 1, int row = 2, const std::string& info = "Архив 1985") {
+    form.reset();
+    makeInventory(kPhotos, display, info, col, row);
+    startShown();
+  }
+
+  void startShown() {
+    start();
+    f().show();
+    f().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f()));
+    grid().openEditor();
+    // On a hidden row the grid itself holds the focus.
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus == grid().editor() || focus == &grid());
+    prompts.clear();
+  }
+
+  void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_TRUE(target);
+    QTest::keyClick(target, k, mods);
+  }
+
+  // A key held down: X11 sends a release and a press for every repeat, then the real release.
+  void holdKey(Qt::Key k, int repeats) {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_TRUE(target);
+    auto send = [&](QEvent::Type type, bool repeat) {
+      QKeyEvent event(type, k, Qt::NoModifier, QString(), repeat);
+      QApplication::sendEvent(target, &event);
+    };
+    send(QEvent::KeyPress, false);
+    for (int i = 0; i < repeats; ++i) {
+      send(QEvent::KeyRelease, true);
+      send(QEvent::KeyPress, true);
+    }
+    send(QEvent::KeyRelease, false);
+  }
+
+  // Cyrillic cannot go through QTest::keyClicks.
+  void typeInto(QWidget* w, const QString& text) {
+    for (QChar ch : text)
+      QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+  }
+
+  void clickCell(int col, int row) {
+    QTest::mouseClick(grid().viewport(), Qt::LeftButton, Qt::NoModifier,
+                      grid().cellRect(col, row).center());
+  }
+
+  QSize picture() { return f().Image1->picture().size(); }
+  std::string edit3() { return bytes(f().Edit3->text()); }
+  QColor editorBase() { return grid().editor()->palette().color(QPalette::Base); }
+  void removePhoto(const std::string& name) { std::remove((photos / name).c_str()); }
+};
+
+TEST_F(Editing, ClickOnTheInfoRowShowsItsTextAndLoadsNoPicture) {
+  open(true);
+  ASSERT_EQ(picture(), QSize(40, 30));
+  grid().setRowHeight(1, 60);
+  clickCell(2, 1);
+  EXPECT_EQ(grid().row(), 1);
+  EXPECT_EQ(grid().hint(), "Архив 1985");
+  EXPECT_EQ(picture(), QSize(40, 30));
+  EXPECT_EQ(edit3(), "info.png");
+  EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(Editing, WithDisplayOffOnlyTheHintAndTheNameFollowTheCursor) {
+  open(true);
+  QTest::mouseClick(f().CheckBox1, Qt::LeftButton);
+  ASSERT_FALSE(f().CheckBox1->isChecked());
+  clickCell(1, 3);
+  EXPECT_EQ(grid().hint(), "Сад");
+  EXPECT_EQ(edit3(), "b.JPG");
+  EXPECT_EQ(picture(), QSize(40, 30));
+}
+
+TEST_F(Editing, ArrowKeysRefreshLikeAClick) {
+  open(true);
+  struct Step {
+    Qt::Key key;
+    int row;
+    const char* hint;
+    const char* name;
+    QSize picture;
+  } steps[] = {
+      {Qt::Key_Down, 3, "Сад", "b.JPG", {30, 40}},
+      {Qt::Key_Down, 4, "", "c.jpg", {50, 20}},
+      {Qt::Key_Up, 3, "Сад", "b.JPG", {30, 40}},
+      {Qt::Key_Up, 2, "Дом", "a.jpg", {40, 30}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.row);
+    key(s.key);
+    EXPECT_EQ(grid().row(), s.row);
+    EXPECT_EQ(grid().hint(), s.hint);
+    EXPECT_EQ(edit3(), s.name);
+    EXPECT_EQ(picture(), s.picture);
+  }
+  EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(Editing, UpperCaseJpgIsShownLikeLowerCase) {
+  open(true);
+  clickCell(2, 3);
+  EXPECT_TRUE(prompts.errors().isEmpty());
+  EXPECT_EQ(picture(), QSize(30, 40));
+  EXPECT_TRUE(looksLike(f().Image1->picture().pixelColor(15, 20), Qt::green));
+}
+
+TEST_F(Editing, PreviewScalesByTheProportionalRule) {
+  struct Case {
+    QSize picture;
+    QRect drawn;  // in the 190 by 144 box
+  } cases[] = {
+      {{400, 100}, {0, 0, 190, 47}},   // wide: full width, 47.5 truncated
+      {{100, 400}, {0, 0, 36, 144}},   // tall: full height
+      {{40, 30}, {0, 0, 190, 142}},    // small: enlarged, 142.5 truncated
+      {{300, 170}, {0, 0, 190, 107}},  // 107.67 truncated
+  };
+  std::vector<Photo> rows;
+  for (const Case& c : cases)
+    rows.push_back({"p" + std::to_string(rows.size()) + ".jpg", c.picture, Qt::blue, "", ""});
+  makeInventory(rows, true, "");
+  startShown();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    clickCell(1, static_cast<int>(i) + 2);
+    const QRect r = f().Image1->pictureRect();
+    EXPECT_EQ(r, cases[i].drawn);
+    // Painted inside the rectangle and nowhere beyond it.
+    const QImage drawn = f().Image1->grab().toImage();
+    EXPECT_TRUE(looksLike(drawn.pixelColor(r.right() - 1, r.bottom() - 1), Qt::blue));
+    const QPoint beyond = r.width() < 190 ? QPoint(r.right() + 2, r.height() / 2)
+                                          : QPoint(r.width() / 2, r.bottom() + 2);
+    EXPECT_FALSE(looksLike(drawn.pixelColor(beyond), Qt::blue));
+  }
+  EXPECT_TRUE(prompts.errors().isEmpty());
+}
+
+TEST_F(Editing, MissingPhotoShowsTheErrorAfterTheHintAndKeepsPictureAndName) {
+  open(true);
+  removePhoto("b.JPG");
+  clickCell(1, 3);
+  EXPECT_EQ(prompts.errors(), QStringList{qs("Unable to open file \"" + photos / "b.JPG" + "\"")});
+  EXPECT_EQ(grid().hint(), "Сад");
+  EXPECT_EQ(picture(), QSize(40, 30));
+  EXPECT_EQ(edit3(), "a.jpg");
+  EXPECT_EQ(grid().row(), 3);
+}
+
+TEST_F(Editing, F4AppendsTheWordsToTheDescriptionWhateverTheColumn) {
+  struct Case {
+    int col, row;
+    Qt::KeyboardModifiers mods;
+    int presses;
+    std::string description;
+  } cases[] = {
+      {1, 2, Qt::NoModifier, 1, std::string("Дом") + kSameWords},
+      {2, 4, Qt::NoModifier, 1, kSameWords},
+      {2, 3, Qt::NoModifier, 2, std::string("Сад") + kSameWords + kSameWords},
+      {1, 3, Qt::ShiftModifier, 1, std::string("Сад") + kSameWords},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    open(false, c.col, c.row);
+    const std::string place = cell(1, c.row);
+    for (int i = 0; i < c.presses; ++i) key(Qt::Key_F4, c.mods);
+    EXPECT_EQ(cell(2, c.row), c.description);
+    EXPECT_EQ(cell(1, c.row), place);
+    EXPECT_EQ(bytes(grid().editor()->text()), cell(c.col, c.row));
+    EXPECT_TRUE(prompts.shown.empty());
+  }
+}
+
+TEST_F(Editing, F5CopiesTheCellOneRowDownAndMovesThere) {
+  struct Case {
+    int col, row;
+    Qt::KeyboardModifiers mods;
+    int toRow;
+    std::string below;  // the text of (col, toRow) afterwards
+    QSize picture;      // empty: the picture stays
+  } cases[] = {
+      {1, 2, Qt::NoModifier, 3, "Москва", {30, 40}},    // over the place "Тула"
+      {2, 2, Qt::ControlModifier, 3, "Дом", {30, 40}},  // over the description "Сад"
+      {2, 4, Qt::NoModifier, 4, "", {}},                // the last row: nothing copied
+      {1, 1, Qt::NoModifier, 2, "Информация:", {}},
+      {2, 1, Qt::NoModifier, 2, "Архив 1985", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.col << "," << c.row);
+    open(true, c.col, c.row);
+    const core::Grid before = grid().data();
+    const QSize oldPicture = picture();
+    const std::string oldHint = grid().hint();
+    f().Edit3->setText(QStringLiteral("?"));
+    key(Qt::Key_F5, c.mods);
+    EXPECT_EQ(grid().row(), c.toRow);
+    EXPECT_EQ(grid().col(), c.col);
+    EXPECT_EQ(cell(c.col, c.toRow), c.below);
+    for (int r = 0; r < before.rowCount(); ++r)
+      for (int col = 0; col < 3; ++col)
+        if (col != c.col || r != c.toRow) {
+          EXPECT_EQ(cell(col, r), before.cell(col, r));
+        }
+    EXPECT_EQ(bytes(grid().editor()->text()), c.below);
+    EXPECT_EQ(edit3(), cell(0, c.toRow));
+    EXPECT_EQ(grid().hint(), c.toRow == c.row ? oldHint : cell(2, c.toRow));
+    EXPECT_EQ(picture(), c.picture.isEmpty() ? oldPicture : c.picture);
+    EXPECT_EQ(editorBase(), kYellow);
+    EXPECT_TRUE(prompts.shown.empty());
+  }
+}
+
+TEST_F(Editing, F5OntoAMissingPhotoStopsRightAfterTheMove) {
+  open(true);
+  removePhoto("b.JPG");
+  key(Qt::Key_F5);
+  EXPECT_EQ(prompts.errors().size(), 1);
+  EXPECT_EQ(cell(1, 3), "Москва");
+  EXPECT_EQ(grid().row(), 3);
+  EXPECT_EQ(edit3(), "a.jpg");
+  EXPECT_NE(editorBase(), kYellow);
+}
+
+TEST_F(Editing, F2SavesWithABaseNameAndIsRefusedWithout) {
+  open(true);
+  key(Qt::Key_F2);
+  EXPECT_TRUE(prompts.shown.empty());
+  EXPECT_TRUE(pathExists(base() + ".xml"));
+  EXPECT_TRUE(pathExists(base() + ".bkp"));
+  EXPECT_EQ(editorBase(), kYellow);
+
+  open(true);
+  std::remove((base() + ".xml").c_str());
+  f().FILNAME = kNoInventoryName;
+  key(Qt::Key_F2);
+  EXPECT_EQ(prompts.informations(), QStringList{u("Нечего сохранять :(")});
+  EXPECT_FALSE(pathExists(base() + ".xml"));
+  EXPECT_NE(editorBase(), kYellow);
+}
+
+TEST_F(Editing, EditorTurnsYellowOnTheFirstKeyReleaseAndStaysSo) {
+  open(false);
+  EXPECT_NE(editorBase(), kYellow);
+  key(Qt::Key_End);
+  EXPECT_EQ(editorBase(), kYellow);
+  clickCell(2, 4);
+  ASSERT_EQ(grid().row(), 4);
+  EXPECT_EQ(editorBase(), kYellow);
+  grid().setRow(3);
+  EXPECT_EQ(editorBase(), kYellow);
+}
+
+TEST_F(Editing, HeldKeyActsOncePerPress) {
+  struct Case {
+    Qt::Key key;
+    std::function<void()> check;
+  } cases[] = {
+      {Qt::Key_F4, [this] { EXPECT_EQ(cell(2, 2), std::string("Дом") + kSameWords); }},
+      {Qt::Key_F5, [this] { EXPECT_EQ(grid().row(), 3); }},
+      {Qt::Key_F2,
+       [this] { EXPECT_EQ(prompts.informations(), QStringList{u("Нечего сохранять :(")}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    open(false);
+    f().FILNAME = kNoInventoryName;
+    holdKey(c.key, 3);
+    c.check();
+  }
+}
+
+TEST_F(Editing, EveryEditInTheMemoReachesTheInfoCellAtOnce) {
+  open(false, 1, 2, "");
+  f().Memo1->setFocus();
+  QApplication::clipboard()->setText(u("ль"));
+  struct Step {
+    std::function<void()> edit;
+    const char* info;
+  } steps[] = {
+      {[this] { typeInto(f().Memo1, u("д")); }, "д"},
+      {[this] { typeInto(f().Memo1, u("а")); }, "да"},
+      {[this] { typeInto(f().Memo1, u("ч")); }, "дач"},
+      {[this] { QTest::keyClick(f().Memo1, Qt::Key_Backspace); }, "да"},
+      {[this] { QTest::keyClick(f().Memo1, Qt::Key_V, Qt::ControlModifier); }, "даль"},
+  };
+  for (const Step& s : steps) {
+    s.edit();
+    EXPECT_EQ(cell(2, 1), s.info);
+  }
+  EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(Editing, SaveRightAfterTypingInTheMemoHoldsTheWholeInfoText) {
+  open(true, 1, 2, "");
+  f().Memo1->setFocus();
+  typeInto(f().Memo1, u("Лето"));
+  // The user's double click on the grid's current cell.
+  QLineEdit* editor = grid().editor();
+  QTest::mouseClick(editor, Qt::LeftButton);
+  QTest::mouseDClick(editor, Qt::LeftButton);
+  ASSERT_TRUE(pathExists(base() + ".xml"));
+  core::Grid saved;
+  core::loadInventory(saved, base());
+  EXPECT_EQ(saved.cell(2, 1), "Лето");
+  EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(Editing, EnterInTheMemoIsRefusedAndCopiesTheMemo) {
+  open(false);
+  f().Memo1->setFocus();
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+  } cases[] = {
+      {Qt::Key_Return, Qt::NoModifier},
+      {Qt::Key_Enter, Qt::KeypadModifier},
+      {Qt::Key_Return, Qt::ShiftModifier},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    prompts.clear();
+    f().Memo1->setText("Архив 1999");  // by code: not yet in the info cell
+    f().Memo1->moveCursor(QTextCursor::End);
+    ASSERT_EQ(cell(2, 1), "Архив 1985");
+    QTest::keyClick(f().Memo1, c.key, c.mods);
+    EXPECT_EQ(prompts.informations(),
+              QStringList{u("К сожалению, перенос строки не используется")});
+    EXPECT_EQ(f().Memo1->toPlainText(), u("Архив 1999"));
+    EXPECT_EQ(cell(2, 1), "Архив 1999");
+    grid().setCell(2, 1, "Архив 1985");
+  }
+}
+
+TEST_F(Editing, MemoDoubleClickShowsOrHidesTheInfoRow) {
+  open(false);
+  struct Case {
+    int height, after;
+  } cases[] = {{0, 60}, {60, 0}, {1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.height);
+    grid().setRowHeight(1, c.height);
+    QTest::mouseDClick(f().Memo1->viewport(), Qt::LeftButton);
+    EXPECT_EQ(grid().rowHeight(1), c.after);
+  }
+}
+
+TEST_F(Editing, MemoTextSetByCodeIsNotCopiedUntilTheUserEdits) {
+  open(false);
+  f().Memo1->setText("Москва, Тула");
+  EXPECT_EQ(cell(2, 1), "Архив 1985");
+  f().Memo1->setFocus();
+  f().Memo1->moveCursor(QTextCursor::End);
+  typeInto(f().Memo1, u("!"));
+  EXPECT_EQ(cell(2, 1), "Москва, Тула!");
+}
+
+TEST_F(Editing, EditingDonePutsTheMemoAndTheLabelBackIntoTheInfoRow) {
+  open(false);
+  grid().setRowHeight(1, 60);
+  f().Memo1->setText("Рабочий текст");
+  clickCell(1, 1);
+  key(Qt::Key_X);
+  ASSERT_NE(cell(1, 1), "Информация:");
+  key(Qt::Key_Return);
+  EXPECT_EQ(cell(1, 1), "Информация:");
+  EXPECT_EQ(cell(2, 1), "Рабочий текст");
+
+  // F4 on the info cell gives way when the editor loses the focus.
+  clickCell(2, 1);
+  key(Qt::Key_F4);
+  ASSERT_EQ(cell(2, 1), std::string("Рабочий текст") + kSameWords);
+  f().Memo1->setFocus(Qt::MouseFocusReason);
+  EXPECT_EQ(cell(2, 1), "Рабочий текст");
+  EXPECT_EQ(cell(0, 1), "info.png");
+  EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(Editing, EditingDoneKeepsTheInfoTextBytesTheUserDidNotEdit) {
+  const std::string info =
+      "Снег\xC2\xA0и \xFF\xFE";  // a no-break space and bytes that are not UTF-8
+  makeInventory(kPhotos, false, info);
+  startShown();
+  key(Qt::Key_Return);
+  EXPECT_EQ(cell(2, 1), info);
+}
+
+}  // namespace
