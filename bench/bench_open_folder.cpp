@@ -64,10 +64,10 @@ struct Fixture {
   std::unique_ptr<TForm1> form;
 };
 
-Fixture& fixture() {
-  static Fixture f;
-  return f;
-}
+// Made in main and gone before the QApplication is: the window must not outlive it.
+std::unique_ptr<Fixture> theFixture;
+
+Fixture& fixture() { return *theFixture; }
 
 void BM_OpenFolder(benchmark::State& state) {
   Fixture& f = fixture();
@@ -133,10 +133,11 @@ int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  fixture();  // the photos and the window before any timing
+  theFixture = std::make_unique<Fixture>();  // the photos and the window before any timing
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const int failures = reporter.summary();
   benchmark::Shutdown();
+  theFixture.reset();
   return failures == 0 ? 0 : 2;
 }

@@ -91,10 +91,10 @@ struct Fixture {
   size_t bytes = 0;
 };
 
-Fixture& fixture() {
-  static Fixture f;
-  return f;
-}
+// Made in main and gone before the QApplication is: the window must not outlive it.
+std::unique_ptr<Fixture> theFixture;
+
+Fixture& fixture() { return *theFixture; }
 
 void BM_QuickSave(benchmark::State& state) {
   Fixture& f = fixture();
@@ -159,10 +159,11 @@ int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  fixture();  // the grid and a first save before any timing
+  theFixture = std::make_unique<Fixture>();  // the grid and a first save before any timing
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const int failures = reporter.summary(fixture().bytes);
   benchmark::Shutdown();
+  theFixture.reset();
   return failures == 0 ? 0 : 2;
 }
