@@ -1,12 +1,12 @@
 // Opening a folder of 20,000 photos through the window's Button1 handler, against a bare
 // readdir of the same folder. The handler must stay under 300 ms and within 5x the readdir.
+#include <QtWidgets/qtestsupport_widgets.h>
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <QApplication>
-#include <QtWidgets/qtestsupport_widgets.h>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -113,9 +113,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
     if (it == medians_.end() || base == medians_.end()) return 0;
     const double ratio = it->second / base->second;
     const bool fast = it->second < kLimitMs, close = ratio <= kLimitRatio;
-    std::printf("Open folder of %d photos: %.2f ms (%s %.0f ms), bare readdir %.2f ms, ratio %.2f (%s %.0fx)\n",
-                kPhotos, it->second, fast ? "under" : "OVER", kLimitMs, base->second, ratio,
-                close ? "within" : "EXCEEDS", kLimitRatio);
+    std::printf(
+        "Open folder of %d photos: %.2f ms (%s %.0f ms), bare readdir %.2f ms, ratio %.2f (%s "
+        "%.0fx)\n",
+        kPhotos, it->second, fast ? "under" : "OVER", kLimitMs, base->second, ratio,
+        close ? "within" : "EXCEEDS", kLimitRatio);
     return fast && close ? 0 : 1;
   }
 

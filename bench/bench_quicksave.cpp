@@ -1,10 +1,10 @@
 // QUICKSAVE of a 100,000-row inventory (all five files) against plain buffered writes of the
 // same bytes. The save must stay within 4x the plain writes.
+#include <QtWidgets/qtestsupport_widgets.h>
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QtWidgets/qtestsupport_widgets.h>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -139,9 +139,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
     if (it == medians_.end() || base == medians_.end()) return 0;
     const double ratio = it->second / base->second;
     const bool within = ratio <= kLimitRatio;
-    std::printf("QUICKSAVE of %d rows (%.1f MB in five files): %.2f ms, plain writes %.2f ms, ratio %.2f (%s %.0fx)\n",
-                kDataRows, static_cast<double>(bytes) / 1e6, it->second, base->second, ratio,
-                within ? "within" : "EXCEEDS", kLimitRatio);
+    std::printf(
+        "QUICKSAVE of %d rows (%.1f MB in five files): %.2f ms, plain writes %.2f ms, ratio %.2f "
+        "(%s %.0fx)\n",
+        kDataRows, static_cast<double>(bytes) / 1e6, it->second, base->second, ratio,
+        within ? "within" : "EXCEEDS", kLimitRatio);
     return within ? 0 : 1;
   }
 

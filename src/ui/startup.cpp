@@ -26,9 +26,8 @@ QString mismatchWarning(const std::string& onDisk, const std::string& inInventor
             br + "Может быть программа или каталог фотографий перенесены на другой диск." + br +
             "(рекомендуется удаление и переименование фото-файлов осуществлять до составления "
             "описи)" +
-            br + br +
-            "В данный момент имена файлов фотографий в описи и на носителе различаются." + br +
-            "К сожалению, в эту версию программы не включен поиск файлов." + br +
+            br + br + "В данный момент имена файлов фотографий в описи и на носителе различаются." +
+            br + "К сожалению, в эту версию программы не включен поиск файлов." + br +
             "На экран будет выведен прежний список, хранящийся в описях.");
 }
 
@@ -67,8 +66,9 @@ void TForm1::FormCreate() {
   // 4.
   FILNAME = core::utf8ToNarrow(FILNAME);
 
-  // 5. No inventory.
-  if (!core::fileExists(FILNAME + ".333") && !core::fileExists(FILNAME + ".csv")) {
+  // 5. No inventory. Without a settings file the name is the sentinel, which must not find
+  // files of that name in the working directory.
+  if (TICK == 1 || (!core::fileExists(FILNAME + ".333") && !core::fileExists(FILNAME + ".csv"))) {
     const Date d = env_.today();
     // Never replaces an existing archive; nothing happens on a first run.
     core::renameNoReplace(settings, folder + core::archivedSettingsName(d.year, d.month, d.day));
@@ -139,6 +139,5 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::SAVESETTINGS() {
-  core::writeSettings(settingsPath(),
-                      {CheckBox1->isChecked(), XMLCOL, XMLROW, DIRNAME, FILNAME});
+  core::writeSettings(settingsPath(), {CheckBox1->isChecked(), XMLCOL, XMLROW, DIRNAME, FILNAME});
 }

@@ -93,7 +93,8 @@ void TForm1::createComponents() {
   Image1 = new PreviewImage(this);
   Image1->setGeometry(584, 3, 190, 144);
 
-  Label1 = makeLabel(this, "Путь к каталогу с фотографиями", QRect(4, 3, 572, 31), uiFont("Sans", 11));
+  Label1 =
+      makeLabel(this, "Путь к каталогу с фотографиями", QRect(4, 3, 572, 31), uiFont("Sans", 11));
   Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   fillBackground(Label1, QColor(255, 255, 0));
 
@@ -125,7 +126,8 @@ void TForm1::createComponents() {
   CheckBox1->setEnabled(false);
   CheckBox1->setChecked(false);
 
-  Button3 = makeButton(this, "Открыть текст описи (CSV)", QRect(4, 96, 204, 22), uiFont("Arial", 12));
+  Button3 =
+      makeButton(this, "Открыть текст описи (CSV)", QRect(4, 96, 204, 22), uiFont("Arial", 12));
 
   Memo1 = new MemoBox(this);
   Memo1->setGeometry(216, 40, 360, 104);
@@ -164,7 +166,8 @@ void TForm1::createComponents() {
 void TForm1::bindEvents() {
   auto runner = [this](const std::function<void()>& fn) { runUserEvent(fn); };
   auto click = [this](QPushButton* b, void (TForm1::*handler)()) {
-    connect(b, &QPushButton::clicked, this, [this, handler] { runUserEvent([this, handler] { (this->*handler)(); }); });
+    connect(b, &QPushButton::clicked, this,
+            [this, handler] { runUserEvent([this, handler] { (this->*handler)(); }); });
   };
   click(Button1, &TForm1::Button1Click);
   click(Button2, &TForm1::Button2Click);
@@ -175,7 +178,9 @@ void TForm1::bindEvents() {
   StringGrid1->onClick = [this] { StringGrid1Click(); };
   StringGrid1->onDblClick = [this] { StringGrid1DblClick(); };
   StringGrid1->onEditingDone = [this] { StringGrid1EditingDone(); };
-  StringGrid1->onKeyUp = [this](int key, Qt::KeyboardModifiers shift) { StringGrid1KeyUp(key, shift); };
+  StringGrid1->onKeyUp = [this](int key, Qt::KeyboardModifiers shift) {
+    StringGrid1KeyUp(key, shift);
+  };
 
   Memo1->runUserEvent = runner;
   Memo1->onChange = [this] { Memo1Change(); };
@@ -232,7 +237,8 @@ void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (centred_) return;
   centred_ = true;
-  if (QScreen* s = screen()) move(s->availableGeometry().center() - frameGeometry().center() + pos());
+  if (QScreen* s = screen())
+    move(s->availableGeometry().center() - frameGeometry().center() + pos());
   Button1->setFocus();
 }
 
@@ -243,9 +249,7 @@ void TForm1::FormDblClick() {
   StringGrid1->setRowHeight(1, 0);
 }
 
-std::string TForm1::settingsPath() const {
-  return env_.programFolder() + core::kSettingsFileName;
-}
+std::string TForm1::settingsPath() const { return env_.programFolder() + core::kSettingsFileName; }
 
 QColor TForm1::labelColor() const { return Label1->palette().color(QPalette::Window); }
 

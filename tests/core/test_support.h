@@ -22,7 +22,9 @@ class TempDir {
     path_ = tmpl + "/";
     chmod(tmpl.c_str(), 0777);  // so an unprivileged child can work here too
   }
-  ~TempDir() { std::system(("chmod -R u+rwx '" + path_ + "' 2>/dev/null; rm -rf '" + path_ + "'").c_str()); }
+  ~TempDir() {
+    std::system(("chmod -R u+rwx '" + path_ + "' 2>/dev/null; rm -rf '" + path_ + "'").c_str());
+  }
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
   // The folder, ending in "/".

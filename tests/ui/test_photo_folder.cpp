@@ -23,9 +23,9 @@ bool near(const QColor& got, const QColor& want) {
 QString foundBox(int n) {
   const std::string br = "\r\n";
   return qstr("Обнаружено " + std::to_string(n) + " файлов с расширением .jpg" + br + br +
-            "Сейчас необходимо указать файл для описи - кнопка \"Сохранить текст описи как...\"" +
-            br + "(идеальный вариант - сохранить текст в тот же каталог)" + br + br +
-            "Расширение файла указывать не требуется.");
+              "Сейчас необходимо указать файл для описи - кнопка \"Сохранить текст описи как...\"" +
+              br + "(идеальный вариант - сохранить текст в тот же каталог)" + br + br +
+              "Расширение файла указывать не требуется.");
 }
 
 class PhotoFolder : public WindowTest {
@@ -132,8 +132,8 @@ TEST_F(PhotoFolder, OnePhotoFromTheNoInventoryState) {
 
   EXPECT_EQ(prompts.informations(), QStringList{foundBox(1)});
   EXPECT_EQ(captionInBox, qstr(" Файл описи : имя не указано.333 (csv-файл для баз данных)\r\n"
-                             " Фотографии: " +
-                             photos.path() + "    (1 кадров)"));
+                               " Фотографии: " +
+                               photos.path() + "    (1 кадров)"));
   EXPECT_FALSE(fadeInBox);
   EXPECT_TRUE(f().Timer1->isActive());
   EXPECT_EQ(f().TICK, 1);
@@ -199,8 +199,9 @@ TEST_F(PhotoFolder, OverALoadedInventoryDiscardsItsDescriptions) {
   EXPECT_FALSE(pathExists(settingsPath()));
   EXPECT_EQ(f().FILNAME, kNoInventoryName);
   // The caption is built before the name is forgotten.
-  EXPECT_EQ(f().Label1->text(), qstr(" Файл описи : " + base + ".333 (csv-файл для баз данных)\r\n" +
-                                   " Фотографии: " + other.path() + "    (3 кадров)"));
+  EXPECT_EQ(f().Label1->text(),
+            qstr(" Файл описи : " + base + ".333 (csv-файл для баз данных)\r\n" +
+                 " Фотографии: " + other.path() + "    (3 кадров)"));
 }
 
 TEST_F(PhotoFolder, SameFolderAgainListsAPhotoAddedMeanwhile) {

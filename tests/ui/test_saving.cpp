@@ -169,7 +169,8 @@ TEST_F(Saving, ProposesMetadataUnlessThePhotoFolderHoldsMetadata333) {
   const struct {
     const char* present;
     QString proposed;
-  } cases[] = {{nullptr, u("metadata")}, {"metadata.333", QString()}, {"metadata.csv", u("metadata")}};
+  } cases[] = {
+      {nullptr, u("metadata")}, {"metadata.333", QString()}, {"metadata.csv", u("metadata")}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.present ? c.present : "nothing");
     TempFolder folder;
@@ -282,24 +283,28 @@ TEST_F(Saving, FailureStopsTheSaveAtItsStep) {
     std::vector<Kind> after;  // per file of exts
     bool controlCharacter = false;
   } cases[] = {
-      {".333 is a folder", "Access denied",
+      {".333 is a folder",
+       "Access denied",
        [&] { replaceByFolder(base() + ".333"); },
        {Old, Target, Old, Old, Old}},
-      {".csv is a folder", "Access denied",
+      {".csv is a folder",
+       "Access denied",
        [&] { replaceByFolder(base() + ".csv"); },
        {New, New, Target, Old, Old}},
-      {".xml is a folder", "Access denied",
+      {".xml is a folder",
+       "Access denied",
        [&] { replaceByFolder(base() + ".xml"); },
        {New, New, New, Target, Old}},
-      {".xml links to a full disk", "Disk Full",
+      {".xml links to a full disk",
+       "Disk Full",
        [&] {
          ASSERT_EQ(unlink((base() + ".xml").c_str()), 0);
          ASSERT_EQ(symlink("/dev/full", (base() + ".xml").c_str()), 0);
        },
        {New, New, New, Target, Old}},
-      {"control character in a cell", "Illegal character", [] {},
-       {New, New, New, Old, Old}, true},
-      {"settings file is a folder", "Access denied",
+      {"control character in a cell", "Illegal character", [] {}, {New, New, New, Old, Old}, true},
+      {"settings file is a folder",
+       "Access denied",
        [&] { replaceByFolder(settingsPath()); },
        {New, New, New, New, Target}},
   };

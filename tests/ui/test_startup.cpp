@@ -1,5 +1,8 @@
 // Start-up: the settings file read, the inventory resumed and checked against the folder.
+#include <unistd.h>
+
 #include <QTest>
+#include <cstdlib>
 #include <vector>
 
 #include "window_fixture.h"
@@ -23,10 +26,10 @@ class Startup : public WindowTest {
   // Photos a.jpg, b.jpg, c.jpg and an inventory "opis" describing them.
   void makeInventory(const std::string& line1 = "+", int col = 2, int row = 3) {
     for (const char* n : {"a.jpg", "b.jpg", "c.jpg"}) writeJpeg(photos / n);
-    writeText(base() + ".333", inventory333({{"a.jpg", "Москва", "Дом"},
-                                             {"b.jpg", "Тула", "Сад"},
-                                             {"c.jpg", "Орёл", "Мост"}},
-                                            "Архив 1985"));
+    writeText(base() + ".333",
+              inventory333(
+                  {{"a.jpg", "Москва", "Дом"}, {"b.jpg", "Тула", "Сад"}, {"c.jpg", "Орёл", "Мост"}},
+                  "Архив 1985"));
     writeSettings(line1 + "\n" + std::to_string(col) + "\n" + std::to_string(row) + "\n" +
                   photos.path() + "\n" + base() + "\n");
   }
@@ -54,6 +57,18 @@ TEST_F(Startup, FirstRunEntersTheNoInventoryState) {
   EXPECT_EQ(f().Label1->text(), u("Путь к каталогу с фотографиями"));
   EXPECT_FALSE(f().Timer1->isActive());
   EXPECT_EQ(f().Edit3->text(), QString());
+}
+
+TEST_F(Startup, FirstRunIgnoresFilesNamedLikeTheSentinelInTheWorkingDirectory) {
+  char* cwd = getcwd(nullptr, 0);
+  ASSERT_EQ(chdir(photos.path().c_str()), 0);
+  writeText(photos / "имя не указано.333", inventory333({{"a.jpg", "", ""}}));
+  start();
+  ASSERT_EQ(chdir(cwd), 0);
+  free(cwd);
+  EXPECT_EQ(grid().rowCount(), 2);
+  EXPECT_EQ(prompts.informations().size(), 1);
+  EXPECT_EQ(f().FILNAME, "имя не указано");
 }
 
 TEST_F(Startup, MissingInventoryArchivesTheSettingsFile) {
@@ -127,7 +142,8 @@ TEST_F(Startup, OnlyTheCsvCopyIsLoadedWithItsNote) {
   ASSERT_EQ(prompts.informations().size(), 2);
   EXPECT_EQ(prompts.informations()[0],
             u("Опись была загружена из файла \"") + QString::fromStdString(base()) + u(".csv\""));
-  EXPECT_TRUE(prompts.informations()[1].contains(u("(файл на носителе:c.jpg, файл в описи: x.jpg)")));
+  EXPECT_TRUE(
+      prompts.informations()[1].contains(u("(файл на носителе:c.jpg, файл в описи: x.jpg)")));
 }
 
 TEST_F(Startup, RenamedPhotoWarnsWithTheFirstPairThatDiffers) {
@@ -237,8 +253,7 @@ TEST_F(Startup, SavedSettingsAreReadBackIntoTheSameValues) {
   f().XMLCOL = 2;
   f().XMLROW = 4;
   f().SAVESETTINGS();
-  EXPECT_EQ(readText(settingsPath()),
-            "+\n2\n4\n" + photos.path() + "\n" + base() + "\n");
+  EXPECT_EQ(readText(settingsPath()), "+\n2\n4\n" + photos.path() + "\n" + base() + "\n");
   form.reset();
   prompts.clear();
   start();

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "core/errors.h"
-
 #include "window_fixture.h"
 
 namespace {
@@ -20,16 +19,17 @@ TEST_F(Window, ComponentsStandWhereTheyAreLaidOut) {
     QWidget* w;
     QRect geometry;
   } cases[] = {
-      {f().Image1, {584, 3, 190, 144}},   {f().Label1, {4, 3, 572, 31}},
-      {f().Label2, {4, 133, 43, 26}},     {f().Label3, {109, 133, 43, 26}},
-      {f().Button1, {4, 40, 204, 23}},    {f().Button2, {4, 64, 204, 27}},
-      {f().CheckBox1, {584, 146, 192, 15}}, {f().Button3, {4, 96, 204, 22}},
-      {f().Memo1, {216, 40, 360, 104}},   {f().Edit2, {216, 156, 360, 22}},
-      {f().Edit3, {584, 162, 192, 23}},   {f().Button4, {4, 161, 204, 18}},
-      {f().Edit1, {48, 133, 56, 22}},     {f().Edit4, {152, 133, 56, 22}},
+      {f().Image1, {584, 3, 190, 144}},      {f().Label1, {4, 3, 572, 31}},
+      {f().Label2, {4, 133, 43, 26}},        {f().Label3, {109, 133, 43, 26}},
+      {f().Button1, {4, 40, 204, 23}},       {f().Button2, {4, 64, 204, 27}},
+      {f().CheckBox1, {584, 146, 192, 15}},  {f().Button3, {4, 96, 204, 22}},
+      {f().Memo1, {216, 40, 360, 104}},      {f().Edit2, {216, 156, 360, 22}},
+      {f().Edit3, {584, 162, 192, 23}},      {f().Button4, {4, 161, 204, 18}},
+      {f().Edit1, {48, 133, 56, 22}},        {f().Edit4, {152, 133, 56, 22}},
       {f().StringGrid1, {0, 184, 784, 355}},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.w->geometry(), c.geometry) << c.w->metaObject()->className();
+  for (const auto& c : cases)
+    EXPECT_EQ(c.w->geometry(), c.geometry) << c.w->metaObject()->className();
   EXPECT_EQ(f().windowTitle(), u("Мирвеласт - 3.2"));
   EXPECT_EQ(f().size(), QSize(784, 539));
   EXPECT_EQ(f().minimumSize(), QSize(630, 400));
@@ -96,9 +96,9 @@ TEST_F(Window, FadeRunsThirteenTicksFromRedToYellow) {
   ASSERT_TRUE(f().Timer1->isActive());
   struct Tick {
     int tick, red, green;
-  } table[] = {{21, 234, 21},  {41, 214, 41},   {61, 194, 61},   {81, 174, 81},  {101, 154, 101},
+  } table[] = {{21, 234, 21},   {41, 214, 41},   {61, 194, 61},  {81, 174, 81},  {101, 154, 101},
                {121, 134, 121}, {141, 114, 141}, {161, 94, 161}, {181, 74, 181}, {201, 54, 201},
-               {221, 34, 221}, {241, 14, 241},  {241, 255, 255}};
+               {221, 34, 221},  {241, 14, 241},  {241, 255, 255}};
   for (const auto& t : table) {
     f().Timer1Timer();
     EXPECT_EQ(f().TICK, t.tick);
@@ -147,7 +147,8 @@ TEST_F(Window, DoubleClickOnTheWindowRestoresStandardWidths) {
   grid().setRowHeight(1, 60);
   f().show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&f()));
-  QTest::mouseDClick(&f(), Qt::LeftButton, Qt::NoModifier, QPoint(211, 100));  // between the buttons and the memo
+  QTest::mouseDClick(&f(), Qt::LeftButton, Qt::NoModifier,
+                     QPoint(211, 100));  // between the buttons and the memo
   EXPECT_EQ(grid().colWidth(0), 160);
   EXPECT_EQ(grid().colWidth(1), 135);
   EXPECT_EQ(grid().colWidth(2), 450);

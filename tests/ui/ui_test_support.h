@@ -16,8 +16,8 @@
 class ScriptedPrompts : public Prompts {
  public:
   struct Shown {
-    QString kind;  // "information", "confirm", "error", "folder", "open", "save"
-    QString text;  // the message, or the dialog's initial folder
+    QString kind;   // "information", "confirm", "error", "folder", "open", "save"
+    QString text;   // the message, or the dialog's initial folder
     QString extra;  // the dialog's filter or proposed name
   };
 
