@@ -7,11 +7,11 @@
 #include <QPixmap>
 #include <QTableWidget>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "ui/string_grid.h"
 
 namespace {
@@ -112,29 +112,19 @@ double bytesPerRow(Make make) {
 BENCHMARK(BM_StringGridFillShow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableWidgetFillShow)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) ms[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> ms;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench::offscreenByDefault();
   QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
+  if (!bench::initialize(argc, argv)) return 1;
   // Measured first, while the heap holds nothing of the timing runs.
   const double gridBytes = bytesPerRow(filledGrid);
   const double tableBytes = bytesPerRow(filledTable);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double grid = reporter.ms["BM_StringGridFillShow"];
-  const double table = reporter.ms["BM_TableWidgetFillShow"];
+  bench::TimesReporter reporter;
+  bench::runAll(reporter);
+  const double grid = reporter.last("BM_StringGridFillShow");
+  const double table = reporter.last("BM_TableWidgetFillShow");
   std::printf("%d data rows filled and shown: grid %.1f ms, QTableWidget %.1f ms (%.1fx)\n",
               kDataRows, grid, table, grid > 0 ? table / grid : 0.0);
   std::printf("heap per row beyond its %zu text bytes: grid %.0f B, QTableWidget %.0f B\n",

@@ -6,16 +6,14 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
-#include <vector>
 
+#include "bench_support.h"
 #include "core/grid.h"
 #include "core/inventory_files.h"
 
@@ -23,46 +21,21 @@ namespace {
 
 constexpr int kDataRows = 100000;
 
-std::string cyrillicText(const char* phrase, size_t bytes, int variant) {
-  std::string text = std::to_string(variant) + " ";
-  while (text.size() < bytes) text += phrase;
-  // Cut at a character start so the text stays valid UTF-8.
-  size_t cut = bytes;
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  text.resize(cut);
-  return text;
-}
-
 core::Grid makeGrid() {
   core::Grid grid(kDataRows + 2);
-  grid.setCell(0, 0, "Имя файла");
-  grid.setCell(1, 0, "Место съемки");
-  grid.setCell(2, 0, "Описание фотографии");
-  grid.setCell(1, 1, "Информация:");
-  grid.setCell(2, 1, "Архив семьи, 1950-1990");
-  for (int i = 0; i < kDataRows; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "%05d-%05d.jpg", i / 1000, i);
-    grid.setCell(0, i + 2, name);
-    grid.setCell(1, i + 2, cyrillicText("Москва, ", 20, i % 50));
-    grid.setCell(2, i + 2, cyrillicText("Семья на даче под Москвой летом, ", 120, i));
-  }
+  bench::fillSampleInventory(grid, kDataRows);
   return grid;
 }
 
 struct Fixture {
   Fixture() : grid(makeGrid()) {
-    char tmpl[] = "/tmp/bench-inventory-XXXXXX";
-    if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
-    folder = tmpl;
-    base = folder + "/inventory";
     bytes333 = core::format333(grid);
     bytesCsv = core::formatCsv(grid);
     core::saveInventory(grid, base);
   }
-  ~Fixture() { std::system(("rm -rf '" + folder + "'").c_str()); }
   core::Grid grid;
-  std::string folder, base, bytes333, bytesCsv;
+  bench::TempFolder folder{"bench-inventory"};
+  std::string base = folder / "inventory", bytes333, bytesCsv;
 };
 
 Fixture& fixture() {
@@ -70,25 +43,19 @@ Fixture& fixture() {
   return f;
 }
 
-void writeOnce(const std::string& path, const std::string& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0)
-    throw std::runtime_error("write failed: " + path);
-}
-
 void BM_Save(benchmark::State& state) {
   Fixture& f = fixture();
-  const std::string base = f.folder + "/saved";
+  const std::string base = f.folder / "saved";
   for (auto _ : state) core::saveInventory(f.grid, base);
   state.SetBytesProcessed(state.iterations() * (f.bytes333.size() + f.bytesCsv.size()));
 }
 
 void BM_SaveBaseline(benchmark::State& state) {
   Fixture& f = fixture();
-  const std::string base = f.folder + "/plain";
+  const std::string base = f.folder / "plain";
   for (auto _ : state) {
-    writeOnce(base + ".333", f.bytes333);
-    writeOnce(base + ".csv", f.bytesCsv);
+    bench::writeFile(base + ".333", f.bytes333);
+    bench::writeFile(base + ".csv", f.bytesCsv);
   }
   state.SetBytesProcessed(state.iterations() * (f.bytes333.size() + f.bytesCsv.size()));
 }
@@ -146,53 +113,29 @@ BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)
 BENCHMARK(BM_LoadFresh)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_LoadBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
-// Keeps each benchmark's median so the ratios can be printed after the run.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
+// Prints each ratio to its baseline; the number of those beyond the bound.
+int summary(const bench::TimesReporter& times) {
+  int failures = 0;
+  const std::pair<const char*, const char*> pairs[] = {{"BM_Save", "BM_SaveBaseline"},
+                                                       {"BM_Load", "BM_LoadBaseline"},
+                                                       {"BM_LoadFresh", "BM_LoadBaseline"}};
+  for (const auto& [op, baseline] : pairs) {
+    const double ms = times.median(op), base = times.median(baseline);
+    if (ms <= 0 || base <= 0) continue;
+    const double ratio = ms / base;
+    std::printf("%s: %.2f ms, baseline %.2f ms, ratio %.2f (%s)\n", op, ms, base, ratio,
+                ratio <= 3.0 ? "within 3x" : "EXCEEDS 3x");
+    if (ratio > 3.0) ++failures;
   }
-
-  // 0 when every ratio is within the bound.
-  int summary() const {
-    int failures = 0;
-    const std::pair<const char*, const char*> pairs[] = {{"BM_Save", "BM_SaveBaseline"},
-                                                         {"BM_Load", "BM_LoadBaseline"},
-                                                         {"BM_LoadFresh", "BM_LoadBaseline"}};
-    for (const auto& [op, baseline] : pairs) {
-      const auto it = medians_.find(op);
-      const auto base = medians_.find(baseline);
-      if (it == medians_.end() || base == medians_.end()) continue;
-      const double ratio = it->second / base->second;
-      std::printf("%s: %.2f ms, baseline %.2f ms, ratio %.2f (%s)\n", op, it->second, base->second,
-                  ratio, ratio <= 3.0 ? "within 3x" : "EXCEEDS 3x");
-      if (ratio > 3.0) ++failures;
-    }
-    return failures;
-  }
-
- private:
-  std::map<std::string, double> medians_;
-};
+  return failures;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Interleaved repetitions spread a busy machine's noise over a benchmark and its baseline
-  // alike; a flag given on the command line still wins.
-  std::vector<char*> args(argv, argv + argc);
-  char interleave[] = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, interleave);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  if (!bench::initialize(argc, argv, bench::Order::kInterleaved)) return 1;
   fixture();  // build the grid and the files before any timing
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const int failures = reporter.summary();
-  benchmark::Shutdown();
-  return failures == 0 ? 0 : 2;
+  bench::TimesReporter reporter;
+  bench::runAll(reporter);
+  return summary(reporter) == 0 ? 0 : 2;
 }

@@ -1,6 +1,5 @@
 // Loading the preview of a 6000 by 4000 photo, next to a full-resolution decode and a scale.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QBuffer>
@@ -10,21 +9,22 @@
 #include <QImageWriter>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
+#include <optional>
 #include <random>
 #include <string>
 
+#include "bench_support.h"
 #include "ui/preview_image.h"
 
 namespace {
 
+std::optional<bench::TempFolder> photoFolder;
 std::string photoPath;
 
 // Smooth gradients with mild noise, so the file is about as hard to decode as a photo.
 void makePhoto() {
-  char tmpl[] = "/tmp/bench-preview-XXXXXX";
-  if (!mkdtemp(tmpl)) std::abort();
-  photoPath = std::string(tmpl) + "/photo.jpg";
+  photoFolder.emplace("bench-preview");
+  photoPath = *photoFolder / "photo.jpg";
   const int w = 6000, h = 4000;
   QImage image(w, h, QImage::Format_RGB32);
   std::minstd_rand random(11);
@@ -76,28 +76,17 @@ void BM_FullDecodeThenScale(benchmark::State& state) {
 BENCHMARK(BM_PreviewLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullDecodeThenScale)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) ms[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> ms;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench::offscreenByDefault();
   QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
+  if (!bench::initialize(argc, argv)) return 1;
   makePhoto();
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::string folder = photoPath.substr(0, photoPath.rfind('/'));
-  std::system(("rm -rf '" + folder + "'").c_str());
-  double preview = reporter.ms["BM_PreviewLoad"], full = reporter.ms["BM_FullDecodeThenScale"];
+  bench::TimesReporter reporter;
+  bench::runAll(reporter);
+  photoFolder.reset();
+  double preview = reporter.last("BM_PreviewLoad"), full = reporter.last("BM_FullDecodeThenScale");
   if (preview > 0 && full > 0)
     std::printf("preview %.1f ms (decoded %dx%d), full decode + scale %.1f ms, ratio %.2f\n",
                 preview, previewSize.width(), previewSize.height(), full, preview / full);

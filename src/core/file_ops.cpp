@@ -6,8 +6,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
+#include <span>
 
 #include "core/atomic_file.h"
+#include "core/errors.h"
 #include "core/text_file.h"
 
 namespace core {
@@ -18,9 +21,49 @@ bool fileExists(const std::string& path) {
   return stat(path.c_str(), &st) == 0 || lstat(path.c_str(), &st) == 0;
 }
 
+namespace {
+
+class ClosedOnExit {
+ public:
+  explicit ClosedOnExit(int fd) : fd_(fd) {}
+  ~ClosedOnExit() { ::close(fd_); }
+  ClosedOnExit(const ClosedOnExit&) = delete;
+  ClosedOnExit& operator=(const ClosedOnExit&) = delete;
+
+ private:
+  int fd_;
+};
+
+// Reads the rest of a source only so that a failure of it is thrown.
+void readToEnd(int fd) {
+  constexpr size_t kScratch = 64 * 1024;
+  const std::unique_ptr<char[]> scratch(new char[kScratch]);
+  while (readSome(fd, scratch.get(), kScratch) != 0) {
+  }
+}
+
+}  // namespace
+
 void copyFile(const std::string& from, const std::string& to) {
-  // The source is read in full first, so a failed read never touches the target.
-  writeFileAtomically(to, readWholeFile(from));
+  const int source = openFileForReading(from);
+  ClosedOnExit closer(source);
+  bool reading = false;
+  try {
+    AtomicFileWriter out(to);
+    for (;;) {
+      const std::span<char> room = out.room();
+      reading = true;
+      const size_t n = readSome(source, room.data(), room.size());
+      reading = false;
+      if (n == 0) break;
+      out.advance(n);
+    }
+    out.commit();  // a failed read never gets here: the writer leaves the target untouched
+  } catch (const IoError&) {
+    // As when the source was read whole before the target was touched: its failure wins.
+    if (!reading) readToEnd(source);
+    throw;
+  }
 }
 
 bool deleteFile(const std::string& path) { return unlink(path.c_str()) == 0; }

@@ -15,23 +15,49 @@ namespace core {
 namespace {
 
 // The formats have no escaping: a line end inside a cell would move every later cell, so each
-// CR LF, CR or LF is written as one blank.
-void appendCell(std::string& out, const std::string& cell) {
+// CR LF, CR or LF is written as one blank. Out is a std::string or an AtomicFileWriter.
+template <class Out>
+void appendCell(Out& out, const std::string& cell) {
+  const char* p = cell.data();
   const size_t n = cell.size();
-  if (!std::memchr(cell.data(), '\n', n) && !std::memchr(cell.data(), '\r', n)) {
-    out += cell;
+  if (!std::memchr(p, '\n', n) && !std::memchr(p, '\r', n)) {
+    out.append(p, n);
     return;
   }
-  for (size_t i = 0; i < n; ++i) {
-    const char c = cell[i];
-    if (c == '\r') {
-      out += ' ';
-      if (i + 1 < n && cell[i + 1] == '\n') ++i;
-    } else if (c == '\n') {
-      out += ' ';
-    } else {
-      out += c;
+  const char* const end = p + n;
+  for (;;) {
+    const char* stop = p;
+    while (stop < end && *stop != '\n' && *stop != '\r') ++stop;
+    out.append(p, static_cast<size_t>(stop - p));
+    if (stop == end) return;
+    out.push_back(' ');
+    p = stop + (*stop == '\r' && stop + 1 < end && stop[1] == '\n' ? 2 : 1);
+  }
+}
+
+template <class Out>
+void put333(const Grid& grid, Out& out) {
+  const std::string count = std::to_string(grid.rowCount() - 1);
+  out.append(count.data(), count.size());
+  out.push_back('\n');
+  for (const GridRow& row : grid.rows()) {
+    for (const std::string& cell : row) {
+      appendCell(out, cell);
+      out.push_back('\n');
     }
+  }
+}
+
+template <class Out>
+void putCsv(const Grid& grid, Out& out) {
+  for (const GridRow& row : grid.rows()) {
+    out.push_back('"');
+    appendCell(out, row[0]);
+    out.append("\",\"", 3);
+    appendCell(out, row[1]);
+    out.append("\",\"", 3);
+    appendCell(out, row[2]);
+    out.append("\"\n", 2);
   }
 }
 
@@ -114,29 +140,14 @@ void loadCsv(Grid& grid, const std::string& path) {
 std::string format333(const Grid& grid) {
   std::string out;
   out.reserve(cellBytes(grid) + 3 * grid.rows().size() + 16);
-  out += std::to_string(grid.rowCount() - 1);
-  out += '\n';
-  for (const GridRow& row : grid.rows()) {
-    for (const std::string& cell : row) {
-      appendCell(out, cell);
-      out += '\n';
-    }
-  }
+  put333(grid, out);
   return out;
 }
 
 std::string formatCsv(const Grid& grid) {
   std::string out;
   out.reserve(cellBytes(grid) + 11 * grid.rows().size());
-  for (const GridRow& row : grid.rows()) {
-    out += '"';
-    appendCell(out, row[0]);
-    out += "\",\"";
-    appendCell(out, row[1]);
-    out += "\",\"";
-    appendCell(out, row[2]);
-    out += "\"\n";
-  }
+  putCsv(grid, out);
   return out;
 }
 
@@ -165,8 +176,14 @@ GridRow splitCsvLine(std::string_view line) {
 }
 
 void saveInventory(const Grid& grid, const std::string& base) {
-  writeFileAtomically(base + ".333", format333(grid));
-  writeFileAtomically(base + ".csv", formatCsv(grid));
+  {
+    AtomicFileWriter out(base + ".333");
+    put333(grid, out);
+    out.commit();
+  }
+  AtomicFileWriter out(base + ".csv");
+  putCsv(grid, out);
+  out.commit();
 }
 
 LoadedFrom loadInventory(Grid& grid, const std::string& base) {

@@ -39,6 +39,8 @@ int openForReading(const std::string& path, struct stat& st) {
   return fd;
 }
 
+}  // namespace
+
 size_t readSome(int fd, char* to, size_t room) {
   for (;;) {
     const ssize_t n = ::read(fd, to, room);
@@ -47,7 +49,10 @@ size_t readSome(int fd, char* to, size_t room) {
   }
 }
 
-}  // namespace
+int openFileForReading(const std::string& path) {
+  struct stat st;
+  return openForReading(path, st);
+}
 
 std::string readWholeFile(const std::string& path) {
   struct stat st;

@@ -11,6 +11,11 @@ namespace core {
 // The whole file; failures throw IoError ("File not found", "Access denied", ...).
 // A folder of that name fails with "Access denied".
 std::string readWholeFile(const std::string& path);
+// For reading a file piece by piece: opened and refused as readWholeFile does it; the caller
+// closes the descriptor.
+int openFileForReading(const std::string& path);
+// Up to `room` bytes, 0 at the end of the file; failures throw IoError.
+size_t readSome(int fd, char* to, size_t room);
 
 class LineSplitter {
  public:

@@ -6,13 +6,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
 #include "core/atomic_file.h"
 #include "core/errors.h"
+#include "core/file_ops.h"
+#include "core/grid.h"
+#include "core/grid_xml.h"
+#include "core/inventory_files.h"
 #include "test_support.h"
 
 namespace {
@@ -230,6 +237,129 @@ TEST(WriteFileAtomically, LongNamesAndLongPathsAreKeptWhole) {
   core::writeFileAtomically(folder + name, "y");
   EXPECT_EQ(readFile(folder + name), "y");
   EXPECT_EQ(entries(folder), std::set<std::string>{name});
+}
+
+// Each of its files is well over the writer's buffer, so a failure near the end comes after
+// bytes went to the temporary file.
+core::Grid bigGrid(const std::string& lastCell) {
+  core::Grid grid(20000);
+  for (core::GridRow& row : grid.mutableRows())
+    row = {"00000-00000.jpg", "Москва", std::string(100, 'd')};
+  grid.mutableRows().back()[2] = lastCell;
+  return grid;
+}
+
+// Makes writes past one megabyte fail with EFBIG ("Disk Full"); for a child only.
+bool limitFileSize() {
+  signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{1 << 20, 1 << 20};
+  return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+TEST(StreamedWrite, FailureMidwayKeepsTheOldFileAndRemovesTheTemporaryFile) {
+  struct Case {
+    const char* name;
+    bool sizeLimit;
+    std::function<void(const std::string& folder)> write;  // writes folder + "t.333"
+    std::string message;
+  };
+  const Case cases[] = {
+      {"writer dropped before its commit", false,
+       [](const std::string& folder) {
+         core::AtomicFileWriter out(folder + "t.333");
+         out.append(std::string(3 << 20, 'n'));
+         throw std::runtime_error("dropped");
+       },
+       "dropped"},
+      {"illegal character in the grid XML", false,
+       [](const std::string& folder) { core::writeGridXml(bigGrid("\x01"), folder + "t.333"); },
+       "Illegal character"},
+      {"copy from a source that fails to read", false,
+       [](const std::string& folder) { core::copyFile("/proc/self/mem", folder + "t.333"); },
+       core::ioMessage(EIO)},
+      {"copy", true,
+       [](const std::string& folder) { core::copyFile(folder + "big", folder + "t.333"); },
+       "Disk Full"},
+      {"inventory", true,
+       [](const std::string& folder) { core::saveInventory(bigGrid(""), folder + "t"); },
+       "Disk Full"},
+      {"grid XML", true,
+       [](const std::string& folder) { core::writeGridXml(bigGrid(""), folder + "t.333"); },
+       "Disk Full"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    writeFile(dir / "big", std::string(3 << 20, 'b'));
+    writeFile(dir / "t.333", "previous content\n");
+    const int rc = runInChild([&] {
+      if (c.sizeLimit && !limitFileSize()) return 3;
+      try {
+        c.write(dir.path());
+      } catch (const std::exception& e) {
+        return e.what() == c.message ? 0 : 1;
+      }
+      return 2;
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(readFile(dir / "t.333"), "previous content\n");
+    EXPECT_EQ(entries(dir.path()), (std::set<std::string>{"big", "t.333"}));
+  }
+}
+
+// The document used to be built whole before any file was touched.
+TEST(StreamedWrite, IllegalCharacterWinsOverAFailureOfTheFile) {
+  TempDir dir;
+  ASSERT_EQ(mkdir((dir / "folder.xml").c_str(), 0755), 0);
+  const struct {
+    std::string path;
+    bool sizeLimit;
+  } cases[] = {
+      {dir / "folder.xml", false},
+      {dir / "no-such-folder/t.xml", false},
+      {dir / "t.xml", true},  // full before the illegal character is reached
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const int rc = runInChild([&] {
+      if (c.sizeLimit && !limitFileSize()) return 3;
+      try {
+        core::writeGridXml(bigGrid("\x01"), c.path);
+      } catch (const core::XmlError&) {
+        return 0;
+      } catch (const std::exception&) {
+        return 1;
+      }
+      return 2;
+    });
+    EXPECT_EQ(rc, 0);
+  }
+  EXPECT_EQ(entries(dir.path()), std::set<std::string>{"folder.xml"});
+  EXPECT_TRUE(entries(dir / "folder.xml").empty());
+}
+
+TEST(StreamedWrite, StickyFolderRefusingTheRenameGetsTheBytesWrittenDirectly) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs a file of another user";
+  TempDir dir;
+  const std::string folder = dir / "shared";
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 01777), 0);
+  const std::string path = folder + "/a.333";
+  writeFile(path, "root's previous content");
+  ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+  const std::string bytes = core::format333(bigGrid("last"));
+  const int rc = testing_support::runUnprivileged([&] {
+    core::AtomicFileWriter out(path);
+    for (size_t at = 0; at < bytes.size(); at += 1000) out.append(bytes.substr(at, 1000));
+    out.commit();
+    return 0;
+  });
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(readFile(path), bytes);
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 0u);
+  EXPECT_EQ(entries(folder), std::set<std::string>{"a.333"});
 }
 
 }  // namespace

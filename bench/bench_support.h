@@ -1,0 +1,140 @@
+#pragma once
+// What the benchmark programs share: sample texts and inventory, temporary folders and plain
+// writes, a reporter that keeps the times for a summary, and the start of main().
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <QByteArray>
+#include <QtGlobal>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "core/grid.h"
+
+namespace bench {
+
+// The variant number, then the phrase over and over, `bytes` long at most.
+inline std::string cyrillicText(const char* phrase, size_t bytes, int variant) {
+  std::string text = std::to_string(variant) + " ";
+  while (text.size() < bytes) text += phrase;
+  // Cut at a character start so the text stays valid UTF-8.
+  size_t cut = bytes;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  text.resize(cut);
+  return text;
+}
+
+// The title row, the info row and `dataRows` photos of a family archive.
+inline void fillSampleInventory(core::Grid& grid, int dataRows) {
+  grid.setRowCount(dataRows + 2);
+  grid.setCell(0, 0, "Имя файла");
+  grid.setCell(1, 0, "Место съемки");
+  grid.setCell(2, 0, "Описание фотографии");
+  grid.setCell(1, 1, "Информация:");
+  grid.setCell(2, 1, "Архив семьи, 1950-1990");
+  for (int i = 0; i < dataRows; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%05d-%05d.jpg", i / 1000, i);
+    grid.setCell(0, i + 2, name);
+    grid.setCell(1, i + 2, cyrillicText("Москва, ", 20, i % 50));
+    grid.setCell(2, i + 2, cyrillicText("Семья на даче под Москвой летом, ", 120, i));
+  }
+}
+
+// A fresh folder under /tmp, removed with all it holds when this goes.
+class TempFolder {
+ public:
+  explicit TempFolder(const char* prefix) {
+    std::string tmpl = std::string("/tmp/") + prefix + "-XXXXXX";
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = tmpl + "/";
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::string& path() const { return path_; }  // ends with a slash
+  std::string operator/(const std::string& name) const { return path_ + name; }
+
+ private:
+  std::string path_;
+};
+
+// The bytes into the file with a plain buffered write; throws when that fails.
+inline void writeFile(const std::string& path, const std::string& bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0)
+    throw std::runtime_error("write failed: " + path);
+}
+
+// The console report, keeping each benchmark's times (in its own unit) for after the run.
+class TimesReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      const std::string& name = run.run_name.function_name;
+      if (run.run_type == Run::RT_Iteration)
+        last_[name] = run.GetAdjustedRealTime();
+      else if (run.aggregate_name == "median")
+        medians_[name] = run.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  // The time of the benchmark's last run; 0 when it did not run.
+  double last(const std::string& name) const { return lookUp(last_, name); }
+  // The median over the benchmark's repetitions; 0 when there is none.
+  double median(const std::string& name) const { return lookUp(medians_, name); }
+
+ private:
+  static double lookUp(const std::map<std::string, double>& times, const std::string& name) {
+    const auto it = times.find(name);
+    return it == times.end() ? 0.0 : it->second;
+  }
+  std::map<std::string, double> last_, medians_;
+};
+
+// Before the QApplication: the offscreen platform unless one is chosen.
+inline void offscreenByDefault() {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// Before the QApplication: a UTF-8 locale when the environment names none.
+inline void utf8LocaleByDefault() {
+  if (qEnvironmentVariableIsEmpty("LC_ALL") && qEnvironmentVariableIsEmpty("LANG"))
+    qputenv("LC_ALL", "C.UTF-8");
+}
+
+enum class Order { kAsListed, kInterleaved };
+
+// Takes the library's flags out of argv (after the QApplication has taken Qt's); false when an
+// argument is left over.
+inline bool initialize(int& argc, char** argv, Order order = Order::kAsListed) {
+  // Interleaved repetitions spread a busy machine's noise over a benchmark and its baseline
+  // alike; a flag given on the command line still wins.
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  std::vector<char*> args(argv, argv + argc);
+  if (order == Order::kInterleaved && !args.empty()) args.insert(args.begin() + 1, interleave);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return false;
+  argc = count;  // the program name alone is left
+  argv[count] = nullptr;
+  return true;
+}
+
+// Runs the benchmarks the command line selects, then releases the library.
+inline void runAll(TimesReporter& reporter) {
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+}
+
+}  // namespace bench
