@@ -22,25 +22,34 @@ bool filterTypedKey(QKeyEvent* event, const KeyPressHandler& handler,
   return key == 0;
 }
 
+namespace {
+
+void runThrough(const UserEventRunner& runner, const std::function<void()>& fn) {
+  if (runner)
+    runner(fn);
+  else
+    fn();
+}
+
+// True when the key-press handler dropped the key.
+bool dropped(QKeyEvent* event, const KeyPressHandler& handler, const UserEventRunner& runner) {
+  if (!filterTypedKey(event, handler, runner)) return false;
+  event->accept();
+  return true;
+}
+
+}  // namespace
+
 EditBox::EditBox(QWidget* parent) : QLineEdit(parent) {
   connect(this, &QLineEdit::textChanged, this, [this] {
     if (onChange) run(onChange);
   });
 }
 
-void EditBox::run(const std::function<void()>& fn) {
-  if (runUserEvent)
-    runUserEvent(fn);
-  else
-    fn();
-}
+void EditBox::run(const std::function<void()>& fn) { runThrough(runUserEvent, fn); }
 
 void EditBox::keyPressEvent(QKeyEvent* event) {
-  if (filterTypedKey(event, onKeyPress, runUserEvent)) {
-    event->accept();
-    return;
-  }
-  QLineEdit::keyPressEvent(event);
+  if (!dropped(event, onKeyPress, runUserEvent)) QLineEdit::keyPressEvent(event);
 }
 
 void EditBox::keyReleaseEvent(QKeyEvent* event) {
@@ -87,19 +96,10 @@ void MemoBox::setText(const std::string& text) {
   settingText_ = false;
 }
 
-void MemoBox::run(const std::function<void()>& fn) {
-  if (runUserEvent)
-    runUserEvent(fn);
-  else
-    fn();
-}
+void MemoBox::run(const std::function<void()>& fn) { runThrough(runUserEvent, fn); }
 
 void MemoBox::keyPressEvent(QKeyEvent* event) {
-  if (filterTypedKey(event, onKeyPress, runUserEvent)) {
-    event->accept();
-    return;
-  }
-  QPlainTextEdit::keyPressEvent(event);
+  if (!dropped(event, onKeyPress, runUserEvent)) QPlainTextEdit::keyPressEvent(event);
 }
 
 void MemoBox::mouseDoubleClickEvent(QMouseEvent* event) {

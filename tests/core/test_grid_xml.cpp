@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "../grid_xml_example.h"
 #include "core/errors.h"
 #include "core/grid_xml.h"
 #include "test_support.h"
@@ -35,24 +36,7 @@ Grid exampleGrid() {
   return g;
 }
 
-const char* const kExample =
-    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-    "<CONFIG>\n"
-    "  <grid version=\"3\">\n"
-    "    <saveoptions create=\"False\" content=\"True\" position=\"False\"/>\n"
-    "    <content>\n"
-    "      <cells cellcount=\"7\">\n"
-    "        <cell1 row=\"0\" text=\"Имя файла\" column=\"0\"/>\n"
-    "        <cell2 row=\"2\" text=\"00000-00000.jpg\" column=\"0\"/>\n"
-    "        <cell3 row=\"0\" text=\"Место съемки\" column=\"1\"/>\n"
-    "        <cell4 row=\"1\" text=\"Информация:\" column=\"1\"/>\n"
-    "        <cell5 row=\"2\" text=\"Москва\" column=\"1\"/>\n"
-    "        <cell6 row=\"0\" text=\"Описание фотографии\" column=\"2\"/>\n"
-    "        <cell7 row=\"2\" text=\"То же самое\" column=\"2\"/>\n"
-    "      </cells>\n"
-    "    </content>\n"
-    "  </grid>\n"
-    "</CONFIG>\n";
+const char* const kExample = kGridXmlExample;
 
 const char* const kEmpty =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
