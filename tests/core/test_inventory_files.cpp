@@ -41,19 +41,8 @@ const Rows kExample = {
     {"00000-00000.jpg", "Москва", "То же самое"},
 };
 
-// A writer that renamed over the link's target instead of writing through it would have
-// replaced the device itself.
-bool devFullIntact() {
-  struct stat st;
-  return stat("/dev/full", &st) == 0 && S_ISCHR(st.st_mode);
-}
-
-std::set<std::string> entries(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(folder))
-    names.insert(e.path().filename().string());
-  return names;
-}
+using testing_support::devFullIntact;
+using testing_support::entries;
 
 template <class E = core::Error>
 std::string loadFailure(Grid& grid, const std::string& base) {
