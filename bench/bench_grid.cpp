@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "ui/string_grid.h"
+#include "ui/widgets/string_grid.h"
 
 namespace {
 

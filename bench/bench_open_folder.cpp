@@ -15,9 +15,9 @@
 
 #include "../tests/ui/ui_test_support.h"
 #include "bench_support.h"
-#include "ui/file_list_box.h"
-#include "ui/string_grid.h"
-#include "ui/tform1.h"
+#include "ui/widgets/file_list_box.h"
+#include "ui/widgets/string_grid.h"
+#include "ui/window/tform1.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "bench_support.h"
-#include "ui/preview_image.h"
+#include "ui/widgets/preview_image.h"
 
 namespace {
 

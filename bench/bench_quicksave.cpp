@@ -17,8 +17,8 @@
 #include "../tests/ui/ui_test_support.h"
 #include "bench_support.h"
 #include "core/grid.h"
-#include "ui/string_grid.h"
-#include "ui/tform1.h"
+#include "ui/widgets/string_grid.h"
+#include "ui/window/tform1.h"
 
 namespace {
 

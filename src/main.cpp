@@ -8,7 +8,7 @@
 
 #include "ui/qt_prompts.h"
 #include "ui/system_environment.h"
-#include "ui/tform1.h"
+#include "ui/window/tform1.h"
 
 int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("Квелторан"));

@@ -10,7 +10,7 @@
 
 #include "../core/test_support.h"
 #include "core/errors.h"
-#include "ui/preview_image.h"
+#include "ui/widgets/preview_image.h"
 
 using testing_support::TempDir;
 using testing_support::writeFile;

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "core/errors.h"
-#include "ui/string_grid.h"
+#include "ui/widgets/string_grid.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include <string>
 
 #include "core/grid.h"
-#include "ui/controls.h"
-#include "ui/file_list_box.h"
-#include "ui/preview_image.h"
-#include "ui/string_grid.h"
-#include "ui/tform1.h"
+#include "ui/widgets/controls.h"
+#include "ui/widgets/file_list_box.h"
+#include "ui/widgets/preview_image.h"
+#include "ui/widgets/string_grid.h"
+#include "ui/window/tform1.h"
 #include "ui_test_support.h"
 
 class TempFolder {

@@ -2,9 +2,9 @@
 #include <QLabel>
 #include <QTimer>
 
-#include "ui/file_list_box.h"
 #include "ui/text.h"
-#include "ui/tform1.h"
+#include "ui/widgets/file_list_box.h"
+#include "ui/window/tform1.h"
 
 void TForm1::SHOWSTATUS() {
   const std::string caption = " Файл описи : " + FILNAME + ".333 (csv-файл для баз данных)" +

@@ -1,6 +1,6 @@
 // The window itself: its components as laid out, their fonts and colours, the binding of
 // their events to the handlers, and the window's own double click.
-#include "ui/tform1.h"
+#include "ui/window/tform1.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,12 +13,12 @@
 #include <QTimer>
 
 #include "core/settings_file.h"
-#include "ui/controls.h"
 #include "ui/environment.h"
-#include "ui/file_list_box.h"
-#include "ui/preview_image.h"
 #include "ui/prompts.h"
-#include "ui/string_grid.h"
+#include "ui/widgets/controls.h"
+#include "ui/widgets/file_list_box.h"
+#include "ui/widgets/preview_image.h"
+#include "ui/widgets/string_grid.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The window's side of the inventory files: the grid's cells to and from disk.
 #include "core/inventory_files.h"
 #include "ui/prompts.h"
-#include "ui/string_grid.h"
 #include "ui/text.h"
-#include "ui/tform1.h"
+#include "ui/widgets/string_grid.h"
+#include "ui/window/tform1.h"
 
 void TForm1::LOADSCV() {
   core::LoadedFrom from = core::LoadedFrom::Inventory;

@@ -2,12 +2,12 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
-#include "ui/controls.h"
-#include "ui/preview_image.h"
 #include "ui/prompts.h"
-#include "ui/string_grid.h"
 #include "ui/text.h"
-#include "ui/tform1.h"
+#include "ui/widgets/controls.h"
+#include "ui/widgets/preview_image.h"
+#include "ui/widgets/string_grid.h"
+#include "ui/window/tform1.h"
 
 void TForm1::StringGrid1Click() {
   const int row = StringGrid1->row();

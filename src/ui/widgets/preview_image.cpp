@@ -1,4 +1,4 @@
-#include "ui/preview_image.h"
+#include "ui/widgets/preview_image.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

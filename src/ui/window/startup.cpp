@@ -6,15 +6,15 @@
 #include "core/narrow_encoding.h"
 #include "core/settings_file.h"
 #include "core/str_to_int.h"
-#include "ui/controls.h"
 #include "ui/environment.h"
-#include "ui/file_list_box.h"
-#include "ui/grid_layout.h"
-#include "ui/preview_image.h"
 #include "ui/prompts.h"
-#include "ui/string_grid.h"
 #include "ui/text.h"
-#include "ui/tform1.h"
+#include "ui/widgets/controls.h"
+#include "ui/widgets/file_list_box.h"
+#include "ui/widgets/preview_image.h"
+#include "ui/widgets/string_grid.h"
+#include "ui/window/grid_layout.h"
+#include "ui/window/tform1.h"
 
 namespace {
 

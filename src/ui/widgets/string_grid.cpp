@@ -1,4 +1,4 @@
-#include "ui/string_grid.h"
+#include "ui/widgets/string_grid.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>

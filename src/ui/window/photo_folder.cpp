@@ -3,14 +3,14 @@
 #include <QPushButton>
 
 #include "core/file_ops.h"
-#include "ui/controls.h"
 #include "ui/environment.h"
-#include "ui/file_list_box.h"
-#include "ui/grid_layout.h"
 #include "ui/prompts.h"
-#include "ui/string_grid.h"
 #include "ui/text.h"
-#include "ui/tform1.h"
+#include "ui/widgets/controls.h"
+#include "ui/widgets/file_list_box.h"
+#include "ui/widgets/string_grid.h"
+#include "ui/window/grid_layout.h"
+#include "ui/window/tform1.h"
 
 void TForm1::Button1Click() {
   SelectDirectoryDialog1.initialDir = qs(env_.programFolder());

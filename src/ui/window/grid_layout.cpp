@@ -1,7 +1,7 @@
-#include "ui/grid_layout.h"
+#include "ui/window/grid_layout.h"
 
-#include "ui/string_grid.h"
-#include "ui/tform1.h"
+#include "ui/widgets/string_grid.h"
+#include "ui/window/tform1.h"
 
 void layOutInventoryGrid(StringGrid* grid, int col1Width, int infoRowHeight) {
   grid->setColWidth(0, 160);

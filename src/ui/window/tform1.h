@@ -1,12 +1,13 @@
 #pragma once
 // The main window: its twenty components, the program's shared state and its handlers.
-// The handlers are defined in one source file per feature (startup.cpp, photo_folder.cpp,
-// saving.cpp, editing.cpp, ...).
+// The handlers are defined in one source file per feature beside this one (startup.cpp,
+// photo_folder.cpp, saving.cpp, editing.cpp, search.cpp, view_mode.cpp, renaming.cpp,
+// distribution.cpp, enlargement.cpp, form_keys.cpp).
 #include <QWidget>
 #include <string>
 
 #include "ui/error_guard.h"
-#include "ui/file_dialog.h"
+#include "ui/widgets/file_dialog.h"
 
 class QCheckBox;
 class QLabel;
@@ -96,6 +97,8 @@ class TForm1 : public QWidget {
   void SAVESETTINGS();
   void SHOWSTATUS();
   void FLASHLABEL();
+  void SEARCH();
+  void IMGCLICK();
 
   // The label's background colour.
   QColor labelColor() const;

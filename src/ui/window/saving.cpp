@@ -6,9 +6,9 @@
 #include "core/grid_xml.h"
 #include "core/narrow_encoding.h"
 #include "ui/prompts.h"
-#include "ui/string_grid.h"
 #include "ui/text.h"
-#include "ui/tform1.h"
+#include "ui/widgets/string_grid.h"
+#include "ui/window/tform1.h"
 
 namespace {
 const QColor kSavingColor(0, 128, 128);
