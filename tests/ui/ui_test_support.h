@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <QTest>
+#include <QWidget>
 #include <deque>
 #include <functional>
 #include <string>
@@ -91,4 +93,14 @@ inline void writeJpeg(const std::string& path, int w = 40, int h = 30, QColor co
   QImage img(w, h, QImage::Format_RGB32);
   img.fill(color);
   img.save(QString::fromUtf8(path.c_str()), "JPG");
+}
+
+// A person's double click: press, release, double-click, release. QTest::mouseDClick alone sends
+// only the double-click event, so the first press (which moves a grid's cursor) would be missing.
+inline void doubleClick(QWidget* w, QPoint pos = QPoint(), Qt::MouseButton button = Qt::LeftButton,
+                        Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QTest::mousePress(w, button, mods, pos);
+  QTest::mouseRelease(w, button, mods, pos);
+  QTest::mouseDClick(w, button, mods, pos);
+  QTest::mouseRelease(w, button, mods, pos);
 }
