@@ -70,7 +70,8 @@ size_t cellBytes(const Grid& grid) {
 
 // The grid keeps a cell only up to its first NUL byte (Grid::setCell).
 void assignCell(std::string& cell, std::string_view text, bool mayHoldNul) {
-  if (mayHoldNul) {
+  // An empty view may carry a null pointer, which memchr must not get even with length 0.
+  if (mayHoldNul && !text.empty()) {
     if (const void* nul = std::memchr(text.data(), '\0', text.size()))
       text = text.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - text.data()));
   }

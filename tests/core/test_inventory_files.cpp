@@ -221,6 +221,7 @@ TEST(InventoryFiles, CountLineDecidesTheRows) {
       {"far below zero", "-2147483648\n", {{}, {}}},
       // The grid holds a cell up to its first NUL byte.
       {"NUL in a cell", std::string("0\na\0b\n\0\nc\n", 11), {{"a", "", "c"}}},
+      {"NUL, then fewer lines than counted", std::string("0\n\0", 3), {{"", "", ""}}},
   };
   TempDir dir;
   for (const Case& c : cases) {
