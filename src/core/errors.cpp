@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/narrow_encoding.h"
+
 namespace core {
 
 ConvertError::ConvertError(const std::string& text)
@@ -39,6 +41,10 @@ std::string ioMessage(int errnum) {
     default:
       return std::strerror(errnum);
   }
+}
+
+IoError namingFile(const char* action, const std::string& path, const IoError& reason) {
+  return IoError(std::string(action) + " \"" + narrowToUtf8(path) + "\": " + reason.what());
 }
 
 void throwIoError(int errnum) { throw IoError(ioMessage(errnum)); }

@@ -46,6 +46,15 @@ class InvalidOperation : public Error {
   using Error::Error;
 };
 
+// A failure of a named file, worded as the platform words it: the action, the file's full path
+// in double quotes, then the reason, e.g. `Cannot create file "/photos/opis.xml": Access denied`.
+// The path is given in the locale's encoding and shown as UTF-8. A written file is made whole in
+// one step (see atomic_file.h), so every failure of it counts as its creation.
+inline constexpr const char* kCannotOpen = "Unable to open file";
+inline constexpr const char* kCannotRead = "Cannot read file";
+inline constexpr const char* kCannotCreate = "Cannot create file";
+IoError namingFile(const char* action, const std::string& path, const IoError& reason);
+
 // The one place where operating-system errors become the messages the user sees.
 std::string ioMessage(int errnum);
 [[noreturn]] void throwIoError(int errnum);

@@ -45,9 +45,14 @@ void readToEnd(int fd) {
 }  // namespace
 
 void copyFile(const std::string& from, const std::string& to) {
-  const int source = openFileForReading(from);
+  int source = -1;
+  try {
+    source = openFileForReading(from);
+  } catch (const IoError& e) {
+    throw namingFile(kCannotOpen, from, e);
+  }
   ClosedOnExit closer(source);
-  bool reading = false;
+  bool reading = false;  // which file failed, for the message
   try {
     AtomicFileWriter out(to);
     for (;;) {
@@ -59,10 +64,15 @@ void copyFile(const std::string& from, const std::string& to) {
       out.advance(n);
     }
     out.commit();  // a failed read never gets here: the writer leaves the target untouched
-  } catch (const IoError&) {
+  } catch (const IoError& e) {
+    if (reading) throw namingFile(kCannotRead, from, e);
     // As when the source was read whole before the target was touched: its failure wins.
-    if (!reading) readToEnd(source);
-    throw;
+    try {
+      readToEnd(source);
+    } catch (const IoError& readError) {
+      throw namingFile(kCannotRead, from, readError);
+    }
+    throw namingFile(kCannotCreate, to, e);
   }
 }
 

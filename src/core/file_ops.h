@@ -5,7 +5,8 @@ namespace core {
 
 // True for any existing entry, a folder too.
 bool fileExists(const std::string& path);
-// Byte-for-byte copy, written like every other file of a save (see atomic_file.h).
+// Byte-for-byte copy, written like every other file of a save (see atomic_file.h). A failure
+// names the file that failed (see namingFile).
 void copyFile(const std::string& from, const std::string& to);
 // Removes a file; false when it could not be removed.
 bool deleteFile(const std::string& path);

@@ -195,11 +195,11 @@ void writeGridXml(const Grid& grid, const std::string& path) {
     AtomicFileWriter out(path);
     putGridXml(grid, out);
     out.commit();
-  } catch (const IoError&) {
+  } catch (const IoError& e) {
     // As when the document was built whole before any file was touched: an illegal character
     // wins over a failure of the file.
     if (holdsIllegalCharacter(grid)) throw XmlError();
-    throw;
+    throw namingFile(kCannotCreate, path, e);
   }
 }
 

@@ -250,7 +250,7 @@ TEST(StreamedWrite, FailureMidwayKeepsTheOldFileAndRemovesTheTemporaryFile) {
     const char* name;
     bool sizeLimit;
     std::function<void(const std::string& folder)> write;  // writes folder + "t.333"
-    std::string message;
+    std::string message;                                   // "%" stands for the folder
   };
   const Case cases[] = {
       {"writer dropped before its commit", false,
@@ -265,16 +265,16 @@ TEST(StreamedWrite, FailureMidwayKeepsTheOldFileAndRemovesTheTemporaryFile) {
        "Illegal character"},
       {"copy from a source that fails to read", false,
        [](const std::string& folder) { core::copyFile("/proc/self/mem", folder + "t.333"); },
-       core::ioMessage(EIO)},
+       "Cannot read file \"/proc/self/mem\": " + core::ioMessage(EIO)},
       {"copy", true,
        [](const std::string& folder) { core::copyFile(folder + "big", folder + "t.333"); },
-       "Disk Full"},
+       "Cannot create file \"%t.333\": Disk Full"},
       {"inventory", true,
        [](const std::string& folder) { core::saveInventory(bigGrid(""), folder + "t"); },
        "Disk Full"},
       {"grid XML", true,
        [](const std::string& folder) { core::writeGridXml(bigGrid(""), folder + "t.333"); },
-       "Disk Full"},
+       "Cannot create file \"%t.333\": Disk Full"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -286,7 +286,10 @@ TEST(StreamedWrite, FailureMidwayKeepsTheOldFileAndRemovesTheTemporaryFile) {
       try {
         c.write(dir.path());
       } catch (const std::exception& e) {
-        return e.what() == c.message ? 0 : 1;
+        std::string expected = c.message;
+        if (const size_t at = expected.find('%'); at != std::string::npos)
+          expected.replace(at, 1, dir.path());
+        return e.what() == expected ? 0 : 1;
       }
       return 2;
     });

@@ -57,7 +57,7 @@ TEST(CopyFile, MissingSourceFailsAndLeavesTheTarget) {
     core::copyFile(dir / "a.333", dir / "a.bkp");
     FAIL() << "no error";
   } catch (const core::IoError& e) {
-    EXPECT_STREQ(e.what(), "File not found");
+    EXPECT_EQ(e.what(), "Unable to open file \"" + dir / "a.333" + "\": File not found");
   }
   EXPECT_EQ(readFile(dir / "a.bkp"), "previous copy");
 
@@ -68,12 +68,15 @@ TEST(CopyFile, MissingSourceFailsAndLeavesTheTarget) {
 TEST(CopyFile, UnwritableTargetFolderIsAccessDenied) {
   TempDir dir;
   writeFile(dir / "a.333", "data");
+  // The source readable by anyone, so that only the target folder refuses.
+  chmod(dir.path().c_str(), 0755);
+  chmod((dir / "a.333").c_str(), 0644);
   mkdir((dir / "ro").c_str(), 0555);
   const int rc = testing_support::runUnprivileged([&] {
     try {
       core::copyFile(dir / "a.333", dir / "ro/a.bkp");
     } catch (const core::IoError& e) {
-      return std::string(e.what()) == "Access denied" ? 0 : 2;
+      return e.what() == "Cannot create file \"" + dir / "ro/a.bkp" + "\": Access denied" ? 0 : 2;
     }
     return 1;
   });

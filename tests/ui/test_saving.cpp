@@ -260,27 +260,42 @@ TEST_F(Saving, FailureStopsTheSaveAtItsStep) {
     ASSERT_EQ(unlink(path.c_str()), 0);
     ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
   };
+  // The backup copy and the grid XML file are named in their messages.
+  const auto named = [&](const char* action, const std::string& ext, const char* reason) {
+    return std::string(action) + " \"" + base() + ext + "\": " + reason;
+  };
   const struct {
     const char* name;
-    const char* message;
+    std::string message;
     std::function<void()> breakIt;
     std::vector<Kind> after;  // per file of exts
     bool controlCharacter = false;
   } cases[] = {
       {".333 is a folder",
-       "Access denied",
+       named("Unable to open file", ".333", "Access denied"),
        [&] { replaceByFolder(base() + ".333"); },
        {Old, Target, Old, Old, Old}},
+      {".bkp is a folder",
+       named("Cannot create file", ".bkp", "Access denied"),
+       [&] { replaceByFolder(base() + ".bkp"); },
+       {Target, Old, Old, Old, Old}},
+      {".bkp links to a full disk",
+       named("Cannot create file", ".bkp", "Disk Full"),
+       [&] {
+         ASSERT_EQ(unlink((base() + ".bkp").c_str()), 0);
+         ASSERT_EQ(symlink("/dev/full", (base() + ".bkp").c_str()), 0);
+       },
+       {Target, Old, Old, Old, Old}},
       {".csv is a folder",
        "Access denied",
        [&] { replaceByFolder(base() + ".csv"); },
        {New, New, Target, Old, Old}},
       {".xml is a folder",
-       "Access denied",
+       named("Cannot create file", ".xml", "Access denied"),
        [&] { replaceByFolder(base() + ".xml"); },
        {New, New, New, Target, Old}},
       {".xml links to a full disk",
-       "Disk Full",
+       named("Cannot create file", ".xml", "Disk Full"),
        [&] {
          ASSERT_EQ(unlink((base() + ".xml").c_str()), 0);
          ASSERT_EQ(symlink("/dev/full", (base() + ".xml").c_str()), 0);
@@ -318,7 +333,7 @@ TEST_F(Saving, FailureStopsTheSaveAtItsStep) {
 
     pressF2();
 
-    EXPECT_EQ(prompts.errors(), QStringList{u(c.message)});
+    EXPECT_EQ(prompts.errors(), QStringList{u(c.message.c_str())});
     EXPECT_TRUE(prompts.informations().isEmpty());
     EXPECT_EQ(f().labelColor(), kTeal);
     EXPECT_EQ(f().Label1->text(), caption);
@@ -353,7 +368,9 @@ TEST_F(Saving, FailedSaveAsKeepsTheNewNameAndConfirmsNothing) {
 
   saveAs(photos / "other");
 
-  EXPECT_EQ(prompts.errors(), QStringList{u("Access denied")});
+  EXPECT_EQ(prompts.errors(),
+            QStringList{u(
+                ("Unable to open file \"" + photos / "other.333" + "\": Access denied").c_str())});
   EXPECT_TRUE(prompts.informations().isEmpty());
   EXPECT_EQ(f().FILNAME, photos / "other");
   EXPECT_EQ(f().labelColor(), kTeal);
