@@ -371,9 +371,7 @@ TEST_F(Editing, SaveRightAfterTypingInTheMemoHoldsTheWholeInfoText) {
   f().Memo1->setFocus();
   typeInto(f().Memo1, u("Лето"));
   // The user's double click on the grid's current cell.
-  QLineEdit* editor = grid().editor();
-  QTest::mouseClick(editor, Qt::LeftButton);
-  QTest::mouseDClick(editor, Qt::LeftButton);
+  doubleClick(grid().editor());
   ASSERT_TRUE(pathExists(base() + ".xml"));
   core::Grid saved;
   core::loadInventory(saved, base());
@@ -415,7 +413,7 @@ TEST_F(Editing, MemoDoubleClickShowsOrHidesTheInfoRow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.height);
     grid().setRowHeight(1, c.height);
-    QTest::mouseDClick(f().Memo1->viewport(), Qt::LeftButton);
+    doubleClick(f().Memo1->viewport());
     EXPECT_EQ(grid().rowHeight(1), c.after);
   }
 }

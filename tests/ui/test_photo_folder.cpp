@@ -70,20 +70,22 @@ TEST_F(PhotoFolder, CancelledDialogAfterAnEarlierChoiceChangesNothing) {
 
 TEST_F(PhotoFolder, CandidateFolderEndsInExactlyOneSlash) {
   writeJpeg(photos / "a.jpg");
+  // The root folder holds no photographs here, so only the list's folder, which the photo
+  // folder is read back from, can show that it gets no second slash.
   const struct {
     std::string chosen, folder;
+    bool holdsPhotos;
   } cases[] = {
-      {photos.path(), photos.path()},
-      {withoutSlash(photos.path()), photos.path()},
-      {"/", "/"},
+      {photos.path(), photos.path(), true},
+      {withoutSlash(photos.path()), photos.path(), true},
+      {"/", "/", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.chosen);
     restart();
     openFolder(c.chosen);
     EXPECT_EQ(f().FileListBox1->directory(), c.folder);
-    // "/" holds no photographs on an ordinary machine; where it does, it is the photo folder.
-    if (f().FileListBox1->count() > 0) {
+    if (c.holdsPhotos) {
       EXPECT_EQ(f().DIRNAME, c.folder);
     }
   }

@@ -53,8 +53,7 @@ class Saving : public WindowTest {
     f().Button2->click();
   }
   void doubleClickCell(int col, int row) {
-    QTest::mouseDClick(grid().viewport(), Qt::LeftButton, Qt::NoModifier,
-                       grid().cellRect(col, row).center());
+    doubleClick(grid().viewport(), grid().cellRect(col, row).center());
   }
   void pressF2() {
     QWidget* target = grid().editor() ? static_cast<QWidget*>(grid().editor()) : &grid();

@@ -18,6 +18,7 @@
 
 #include "core/errors.h"
 #include "ui/widgets/string_grid.h"
+#include "ui_test_support.h"
 
 namespace {
 
@@ -334,28 +335,35 @@ TEST_F(StringGridTest, ClickAndDoubleClickOnTheCurrentCellReachTheGridEvents) {
   QTest::mouseClick(ed(), Qt::LeftButton);
   EXPECT_EQ(rec.log, Log{"click 1,3"});
   rec.clear();
-  QTest::mouseDClick(ed(), Qt::LeftButton);
-  EXPECT_EQ(rec.log, Log{"dbl"});
-  EXPECT_EQ(rec.routed, 1);
+  doubleClick(ed());
+  EXPECT_EQ(rec.log, (Log{"click 1,3", "dbl"}));
+  EXPECT_EQ(rec.routed, 2);  // each through the guard
 }
 
-TEST_F(StringGridTest, DoubleClickAnywhereRunsTheDoubleClickWithoutMovingTheCursor) {
+// The first press of a double click moves the cursor as a click does; the second press then
+// lands on the editor that moved under the mouse.
+TEST_F(StringGridTest, DoubleClickAnywhereRunsTheDoubleClickOnce) {
   struct Case {
     const char* where;
     QWidget* widget;
     QPoint pos;
+    Log log;
+    const char* cursor;
   } cases[] = {
-      {"data cell", viewport(), centre(2, 5)},
-      {"file name", viewport(), centre(0, 4)},
-      {"title", header(), centre(1, 0)},
-      {"column divider", header(), grid->cellRect(1, 0).topRight() + QPoint(0, 5)},
-      {"editor", ed(), ed()->rect().center()},
+      {"data cell", viewport(), centre(2, 5), {"click 2,5", "dbl"}, "2,5"},
+      {"file name", viewport(), centre(0, 4), {"dbl"}, "1,3"},
+      {"title", header(), centre(1, 0), {"dbl"}, "1,3"},
+      {"column divider", header(), grid->cellRect(1, 0).topRight() + QPoint(0, 5), {"dbl"}, "1,3"},
+      {"editor", ed(), ed()->rect().center(), {"click 1,3", "dbl"}, "1,3"},
   };
   for (const auto& c : cases) {
+    grid->setCol(1);
+    grid->setRow(3);
     rec.clear();
-    QTest::mouseDClick(c.widget, Qt::LeftButton, {}, c.pos);
-    EXPECT_EQ(rec.log, Log{"dbl"}) << c.where;
-    EXPECT_EQ(cursor(), "1,3") << c.where;
+    doubleClick(c.widget, c.pos);
+    EXPECT_EQ(rec.log, c.log) << c.where;
+    EXPECT_EQ(cursor(), c.cursor) << c.where;
+    EXPECT_TRUE(ed()->hasFocus()) << c.where;
   }
   EXPECT_EQ(grid->colWidth(1), 150);  // a double click on a divider fits nothing
 }
@@ -369,6 +377,80 @@ TEST_F(StringGridTest, PressOnTheFixedColumnOrTheTitlesDoesNothing) {
   EXPECT_TRUE(grid->selectionModel()->selectedIndexes().isEmpty());
   EXPECT_EQ(grid->selectionModel()->currentIndex(), grid->model()->index(2, 1));
   EXPECT_FALSE(grid->horizontalHeader()->isSortIndicatorShown());
+}
+
+// Cells of the range, as (column, row), that Qt's selection holds.
+QRect selectedRange(StringGrid* grid) {
+  QRect r;
+  for (const QModelIndex& i : grid->selectionModel()->selectedIndexes())
+    r |= QRect(i.column(), i.row() + 1, 1, 1);
+  return r;
+}
+
+TEST_F(StringGridTest, ShiftWithANavigationKeySpreadsTheSelectionFromWhereItStarted) {
+  QTest::keyClick(ed(), Qt::Key_Down, Qt::ShiftModifier);
+  QTest::keyClick(ed(), Qt::Key_Down, Qt::ShiftModifier);
+  ed()->end(false);
+  QTest::keyClick(ed(), Qt::Key_Right, Qt::ShiftModifier);  // at the text's end: to the next cell
+  EXPECT_EQ(cursor(), "2,5");
+  Log clicks;
+  std::copy_if(rec.log.begin(), rec.log.end(), std::back_inserter(clicks),
+               [](const std::string& e) { return e.rfind("click", 0) == 0; });
+  EXPECT_EQ(clicks, (Log{"click 1,4", "click 1,5", "click 2,5"}));
+  EXPECT_EQ(grid->selection(), QRect(QPoint(1, 3), QPoint(2, 5)));
+  EXPECT_EQ(selectedRange(grid), grid->selection());
+  EXPECT_EQ(ed()->geometry(), grid->cellRect(2, 5));
+  EXPECT_TRUE(ed()->hasFocus());
+
+  // Within the text Shift selects text, not cells.
+  ed()->setCursorPosition(2);
+  QTest::keyClick(ed(), Qt::Key_Left, Qt::ShiftModifier);
+  EXPECT_EQ(ed()->selectedText(), u"5");
+  EXPECT_EQ(cursor(), "2,5");
+  EXPECT_EQ(grid->selection(), QRect(QPoint(1, 3), QPoint(2, 5)));
+
+  // Any other move shrinks it to the cursor's cell: a key, a click, code.
+  const std::function<void()> moves[] = {
+      [&] { QTest::keyClick(ed(), Qt::Key_Up); },
+      [&] { QTest::mouseClick(viewport(), Qt::LeftButton, {}, centre(1, 7)); },
+      [&] { grid->setRow(2); },
+  };
+  for (const auto& move : moves) {
+    QTest::keyClick(ed(), Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_GT(grid->selection().height(), 1);
+    move();
+    EXPECT_EQ(grid->selection(), QRect(grid->col(), grid->row(), 1, 1));
+    EXPECT_TRUE(grid->selectionModel()->selectedIndexes().isEmpty());
+  }
+}
+
+TEST_F(StringGridTest, DragSelectsARangeDrawnAsASelectionAndTheCursorStaysAtThePress) {
+  QTest::mousePress(viewport(), Qt::LeftButton, {}, centre(2, 4));
+  QTest::mouseMove(viewport(), centre(0, 6));  // the file names are not selected
+  QTest::mouseMove(viewport(), centre(2, 7));
+  QTest::mouseMove(viewport(), centre(1, 7));
+  QTest::mouseRelease(viewport(), Qt::LeftButton, {}, centre(1, 7));
+  EXPECT_EQ(cursor(), "2,4");
+  EXPECT_EQ(rec.log, Log{"click 2,4"});
+  EXPECT_EQ(grid->selection(), QRect(QPoint(1, 4), QPoint(2, 7)));
+  EXPECT_EQ(selectedRange(grid), grid->selection());
+  EXPECT_EQ(ed()->geometry(), grid->cellRect(2, 4));
+  EXPECT_TRUE(ed()->hasFocus());
+  const QImage shown = grid->viewport()->grab().toImage();
+  const QColor highlight = grid->palette().color(QPalette::Active, QPalette::Highlight);
+  EXPECT_EQ(shown.pixelColor(grid->cellRect(1, 6).topLeft() + QPoint(2, 2)), highlight);
+  EXPECT_NE(shown.pixelColor(grid->cellRect(1, 8).topLeft() + QPoint(2, 2)), highlight);
+
+  // Moving the mouse afterwards, without the button, selects nothing more.
+  QTest::mouseMove(viewport(), centre(2, 9));
+  EXPECT_EQ(grid->selection(), QRect(QPoint(1, 4), QPoint(2, 7)));
+
+  // A drag that starts on the editor selects cells once it leaves the editor's cell.
+  QTest::mousePress(ed(), Qt::LeftButton, {}, ed()->rect().center());
+  QTest::mouseMove(ed(), ed()->mapFrom(viewport(), centre(1, 2)));
+  QTest::mouseRelease(ed(), Qt::LeftButton, {}, ed()->mapFrom(viewport(), centre(1, 2)));
+  EXPECT_EQ(cursor(), "2,4");
+  EXPECT_EQ(grid->selection(), QRect(QPoint(1, 2), QPoint(2, 4)));
 }
 
 TEST_F(StringGridTest, WheelScrollsTheViewAndLeavesTheCursor) {

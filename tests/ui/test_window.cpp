@@ -147,8 +147,7 @@ TEST_F(Window, DoubleClickOnTheWindowRestoresStandardWidths) {
   grid().setRowHeight(1, 60);
   f().show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&f()));
-  QTest::mouseDClick(&f(), Qt::LeftButton, Qt::NoModifier,
-                     QPoint(211, 100));  // between the buttons and the memo
+  doubleClick(&f(), QPoint(211, 100));  // between the buttons and the memo
   EXPECT_EQ(grid().colWidth(0), 160);
   EXPECT_EQ(grid().colWidth(1), 135);
   EXPECT_EQ(grid().colWidth(2), 450);
@@ -160,7 +159,7 @@ TEST_F(Window, DoubleClickOnALabelIsNotTheWindows) {
   grid().setColWidth(1, 99);
   f().show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&f()));
-  QTest::mouseDClick(f().Label2, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  doubleClick(f().Label2, QPoint(5, 5));
   EXPECT_EQ(grid().colWidth(1), 99);
 }
 

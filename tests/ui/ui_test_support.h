@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 #include <deque>
 #include <functional>
 #include <string>
@@ -95,12 +96,18 @@ inline void writeJpeg(const std::string& path, int w = 40, int h = 30, QColor co
   img.save(QString::fromUtf8(path.c_str()), "JPG");
 }
 
-// A person's double click: press, release, double-click, release. QTest::mouseDClick alone sends
-// only the double-click event, so the first press (which moves a grid's cursor) would be missing.
+// A person's double click: press, release, press, release, through the window system, so
+// each press reaches the widget under the mouse at that moment (the first press may move the
+// grid's editor there) and Qt itself makes the second press a double click. QTest::mouseDClick
+// on a widget sends the double-click event alone. Shows the window when it is not shown yet.
 inline void doubleClick(QWidget* w, QPoint pos = QPoint(), Qt::MouseButton button = Qt::LeftButton,
                         Qt::KeyboardModifiers mods = Qt::NoModifier) {
-  QTest::mousePress(w, button, mods, pos);
-  QTest::mouseRelease(w, button, mods, pos);
-  QTest::mouseDClick(w, button, mods, pos);
-  QTest::mouseRelease(w, button, mods, pos);
+  if (pos.isNull()) pos = w->rect().center();
+  QWidget* top = w->window();
+  if (!top->isVisible()) {
+    top->show();
+    if (!QTest::qWaitForWindowExposed(top)) qFatal("window not exposed");
+  }
+  QWindow* window = top->windowHandle();
+  QTest::mouseDClick(window, button, mods, window->mapFromGlobal(w->mapToGlobal(pos)));
 }

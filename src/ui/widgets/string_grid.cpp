@@ -137,7 +137,19 @@ class GridCellEditor : public QLineEdit {
   }
   void mousePressEvent(QMouseEvent* event) override {
     QLineEdit::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton) grid_->userMoveTo(grid_->col_, grid_->row_);
+    if (event->button() != Qt::LeftButton) return;
+    grid_->userMoveTo(grid_->col_, grid_->row_);
+    grid_->dragging_ = true;
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    QLineEdit::mouseMoveEvent(event);
+    // A drag that leaves the cell selects cells rather than text.
+    if ((event->buttons() & Qt::LeftButton) && !rect().contains(event->position().toPoint()))
+      grid_->dragSelectionTo(mapTo(grid_->viewport(), event->position().toPoint()));
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    QLineEdit::mouseReleaseEvent(event);
+    grid_->dragging_ = false;
   }
   void mouseDoubleClickEvent(QMouseEvent* event) override {
     QLineEdit::mouseDoubleClickEvent(event);
@@ -369,6 +381,40 @@ void StringGrid::moveCursorTo(int col, int row) {
   // Every edit is already in its cell, so the old cell needs nothing; the new one is shown.
   editor_->setText(QString::fromStdString(grid_.rowAt(row_)[col_]));
   syncView();
+  extent_ = QPoint(col_, row_);
+  if (!keepAnchor_) anchor_ = extent_;
+  applySelection();
+}
+
+void StringGrid::applySelection() {
+  // The cursor's cell alone is not drawn as a selection: the editor stands there.
+  if (!hasCells() || anchor_ == extent_) {
+    selectionModel()->clearSelection();
+    return;
+  }
+  const QRect r = selection();
+  selectionModel()->select(QItemSelection(model_->index(r.top() - 1, r.left()),
+                                          model_->index(r.bottom() - 1, r.right())),
+                           QItemSelectionModel::ClearAndSelect);
+}
+
+void StringGrid::userExtendTo(int col, int row) {
+  keepAnchor_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{keepAnchor_};
+  userMoveTo(col, row);
+}
+
+void StringGrid::dragSelectionTo(QPoint viewportPos) {
+  if (!dragging_ || !hasCells()) return;
+  const QModelIndex index = indexAt(viewportPos);
+  if (!index.isValid()) return;
+  const QPoint reached(std::max(index.column(), 1), index.row() + 1);
+  if (reached == extent_) return;
+  extent_ = reached;
+  applySelection();
 }
 
 void StringGrid::syncView() {
@@ -395,6 +441,8 @@ void StringGrid::clampCursor() {
   row_ = std::min(row_, grid_.rowCount() - 1);
   refreshEditorText();
   syncView();
+  anchor_ = extent_ = QPoint(col_, row_);
+  applySelection();
 }
 
 void StringGrid::placeEditor() {
@@ -511,6 +559,7 @@ int StringGrid::pageRow(int step) const {
 bool StringGrid::handleNavigationKey(QKeyEvent* event, bool fromEditor) {
   if (!hasCells()) return false;
   const bool ctrl = event->modifiers() & Qt::ControlModifier;
+  const bool shift = event->modifiers() & Qt::ShiftModifier;
   int col = col_;
   int row = row_;
   switch (event->key()) {
@@ -538,8 +587,7 @@ bool StringGrid::handleNavigationKey(QKeyEvent* event, bool fromEditor) {
     case Qt::Key_Right: {
       const bool left = event->key() == Qt::Key_Left;
       if (fromEditor) {
-        if (editor_->hasSelectedText() || ctrl || (event->modifiers() & Qt::ShiftModifier))
-          return false;
+        if (editor_->hasSelectedText() || ctrl) return false;
         const int atEdge = left ? 0 : editor_->text().size();
         if (editor_->cursorPosition() != atEdge) return false;
       }
@@ -552,7 +600,11 @@ bool StringGrid::handleNavigationKey(QKeyEvent* event, bool fromEditor) {
   }
   event->accept();
   if (row == -1) return true;  // no visible row that way
-  if (col != col_ || row != row_) userMoveTo(col, row);
+  if (col == col_ && row == row_) return true;
+  if (shift)
+    userExtendTo(col, row);
+  else
+    userMoveTo(col, row);
   return true;
 }
 
@@ -580,7 +632,25 @@ void StringGrid::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   const QModelIndex index = indexAt(event->position().toPoint());
   if (!index.isValid() || index.column() == 0) return;
-  userMoveTo(index.column(), index.row() + 1);
+  if (event->modifiers() & Qt::ShiftModifier)
+    userExtendTo(index.column(), index.row() + 1);
+  else
+    userMoveTo(index.column(), index.row() + 1);
+  dragging_ = true;
+}
+
+void StringGrid::mouseMoveEvent(QMouseEvent* event) {
+  if (dragging_ && (event->buttons() & Qt::LeftButton)) {
+    event->accept();
+    dragSelectionTo(event->position().toPoint());
+    return;
+  }
+  QTableView::mouseMoveEvent(event);
+}
+
+void StringGrid::mouseReleaseEvent(QMouseEvent* event) {
+  event->accept();
+  dragging_ = false;
 }
 
 void StringGrid::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -8,7 +8,9 @@
 // the handler reaches the code that moved the cursor. Events that come from the user (clicks,
 // keys) run through runUserEvent, the window's error guard.
 #include <QColor>
+#include <QRect>
 #include <QTableView>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -72,6 +74,14 @@ class StringGrid : public QTableView {
   // Gives the editor of the current cell the keyboard focus.
   void openEditor();
 
+  // The selected range of cells as (column, row) corners, columns 1..2: the cursor's cell alone
+  // unless Shift with a navigation key or a click, or a drag with the mouse, spread it. Drawn
+  // as a selection; any other move of the cursor shrinks it to the cursor's cell again.
+  QRect selection() const {
+    return QRect(QPoint(std::min(anchor_.x(), extent_.x()), std::min(anchor_.y(), extent_.y())),
+                 QPoint(std::max(anchor_.x(), extent_.x()), std::max(anchor_.y(), extent_.y())));
+  }
+
   // Where a cell is drawn, in the coordinates of the widget that draws it: the header for
   // row 0, the viewport for the other rows. For tests and for mapping clicks.
   QRect cellRect(int col, int row) const;
@@ -92,6 +102,8 @@ class StringGrid : public QTableView {
   void keyReleaseEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   bool viewportEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -109,6 +121,10 @@ class StringGrid : public QTableView {
   void checkCol(int col) const;
   void moveCursorTo(int col, int row);  // no click
   void userMoveTo(int col, int row);    // moves, then onClick through runUserEvent
+  // A user's move that spreads the selection from its anchor instead of shrinking it.
+  void userExtendTo(int col, int row);
+  void dragSelectionTo(QPoint viewportPos);
+  void applySelection();
   void clampCursor();
   void syncView();
   void placeEditor();
@@ -133,4 +149,8 @@ class StringGrid : public QTableView {
   QColor editorColor_;
   bool hasEditorColor_ = false;
   GridCellEditor* editor_ = nullptr;
+  QPoint anchor_{1, 1};  // the selection's fixed corner
+  QPoint extent_{1, 1};  // its moving corner: the cursor, or the cell a drag has reached
+  bool keepAnchor_ = false;
+  bool dragging_ = false;
 };
