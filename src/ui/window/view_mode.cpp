@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
-#include <string_view>
 
 #include "ui/prompts.h"
 #include "ui/text.h"
@@ -11,14 +10,6 @@
 #include "ui/widgets/file_list_box.h"
 #include "ui/widgets/string_grid.h"
 #include "ui/window/tform1.h"
-
-namespace {
-
-bool endsWith(const std::string& s, std::string_view tail) {
-  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-}  // namespace
 
 void TForm1::Button3Click() {
   // The initial folder is left to the dialog: the next use opens where the last choice was.
@@ -32,7 +23,7 @@ void TForm1::Button3Click() {
   // write it to: neither to the one shown before nor to the one being opened.
   OnUnwind forget([this] { FILNAME = kNoInventoryName; });
   FILNAME = bytes(OpenDialog1.fileName);
-  if (endsWith(FILNAME, "333") || endsWith(FILNAME, "csv"))
+  if (FILNAME.ends_with("333") || FILNAME.ends_with("csv"))
     FILNAME.erase(FILNAME.size() - std::min<size_t>(4, FILNAME.size()));
   // The name as the dialog gave it, not converted to the locale's encoding.
   CSVNAME = FILNAME;
