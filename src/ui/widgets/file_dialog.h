@@ -7,8 +7,8 @@
 struct FileDialog {
   enum class Kind { SelectFolder, Open, Save };
   Kind kind;
-  QString initialDir;
-  QString fileName;  // the proposed name before, the chosen path after a successful run
+  QString initialDir;  // a file dialog sets it to the chosen file's folder, ending in "/"
+  QString fileName;    // the proposed name before, the chosen path after a successful run
   QString filter;
 
   // True when the user accepted; the chosen path is then in fileName.
@@ -27,6 +27,7 @@ struct FileDialog {
     }
     if (chosen.isEmpty()) return false;
     fileName = chosen;
+    if (kind != Kind::SelectFolder) initialDir = chosen.left(chosen.lastIndexOf('/') + 1);
     return true;
   }
 };
