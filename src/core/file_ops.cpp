@@ -78,20 +78,58 @@ void copyFile(const std::string& from, const std::string& to) {
 
 bool deleteFile(const std::string& path) { return unlink(path.c_str()) == 0; }
 
-bool renameNoReplace(const std::string& from, const std::string& to) {
-  struct stat a, b;
-  if (lstat(from.c_str(), &a) != 0) return false;
-  // Tested first: RENAME_NOREPLACE refuses a name that is the file's own with EEXIST.
-  if (lstat(to.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino) return true;
+namespace {
+
+// Moves to a name that must be free; false, with errno set, when it could not.
+bool moveToFreeName(const std::string& from, const std::string& to) {
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
   // A file system without the flag: link() refuses an existing name just the same.
   if (link(from.c_str(), to.c_str()) != 0) return false;
   if (unlink(from.c_str()) != 0) {
+    const int err = errno;
     unlink(to.c_str());
+    errno = err;
     return false;
   }
   return true;
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat x, y;
+  return lstat(a.c_str(), &x) == 0 && lstat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev &&
+         x.st_ino == y.st_ino;
+}
+
+size_t nameStart(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? 0 : slash + 1;
+}
+
+// `to` names the file `from` itself. Where the file system ignores letter case it can be the
+// same entry spelled otherwise: passing through a free hidden name gives the file that spelling.
+// Another hard link of the file keeps both names.
+bool renameOntoItself(const std::string& from, const std::string& to) {
+  const size_t fromName = nameStart(from), toName = nameStart(to);
+  if (from.compare(fromName, std::string::npos, to, toName) == 0) return true;
+  const std::string aside = from.substr(0, fromName) + ".renaming-" + std::to_string(getpid());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = aside + "-" + std::to_string(attempt);
+    if (!moveToFreeName(from, name)) {
+      if (errno == EEXIST) continue;
+      return true;  // the file stays as it is, under its own name
+    }
+    return moveToFreeName(name, to) || moveToFreeName(name, from);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool renameNoReplace(const std::string& from, const std::string& to) {
+  if (moveToFreeName(from, to)) return true;
+  // The file's own name is refused too (EEXIST, or EROFS on a read-only medium).
+  return sameFile(from, to) && renameOntoItself(from, to);
 }
 
 }  // namespace core

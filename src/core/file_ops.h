@@ -11,7 +11,8 @@ void copyFile(const std::string& from, const std::string& to);
 // Removes a file; false when it could not be removed.
 bool deleteFile(const std::string& path);
 // Renames without ever replacing another file; false on failure. A new name that is the
-// file's own name succeeds and changes nothing.
+// file's own name succeeds and changes nothing, save that where the file system ignores letter
+// case the file takes the new spelling.
 bool renameNoReplace(const std::string& from, const std::string& to);
 
 }  // namespace core

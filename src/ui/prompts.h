@@ -7,7 +7,7 @@ class Prompts {
   virtual ~Prompts() = default;
   // Information box: one OK button.
   virtual void information(const QString& text) = 0;
-  // Confirmation box with Yes and No; false only for No.
+  // Confirmation box with Yes and No; false for No, and for a box that ends unanswered.
   virtual bool confirm(const QString& text) = 0;
   // The error box of an uncaught failure; true for OK, false for Cancel.
   virtual bool error(const QString& text) = 0;

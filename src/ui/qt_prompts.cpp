@@ -24,8 +24,10 @@ void QtPrompts::information(const QString& text) {
 }
 
 bool QtPrompts::confirm(const QString& text) {
+  // Escape and the close button answer No; a box that ends unanswered because the program is
+  // quitting gives neither button, and counts as No so that nothing goes on unconfirmed.
   return showBox(parent_, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No,
-                 QMessageBox::Yes) != QMessageBox::No;
+                 QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 bool QtPrompts::error(const QString& text) {

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <set>
 #include <string>
 
 #include "core/errors.h"
@@ -118,6 +119,15 @@ TEST(RenameNoReplace, OwnNameSucceedsAndChangesNothing) {
   EXPECT_TRUE(core::renameNoReplace(dir / "f", dir / "f"));
   EXPECT_TRUE(core::renameNoReplace(dir / "f", dir.path() + "./f"));
   EXPECT_EQ(readFile(dir / "f"), "same");
+}
+
+TEST(RenameNoReplace, AnotherLinkOfTheSameFileKeepsBothNames) {
+  TempDir dir;
+  writeFile(dir / "a.jpg", "photo");
+  ASSERT_EQ(link((dir / "a.jpg").c_str(), (dir / "b.jpg").c_str()), 0);
+  EXPECT_TRUE(core::renameNoReplace(dir / "a.jpg", dir / "b.jpg"));
+  EXPECT_EQ(testing_support::entries(dir.path()), (std::set<std::string>{"a.jpg", "b.jpg"}));
+  EXPECT_EQ(readFile(dir / "a.jpg"), "photo");
 }
 
 TEST(RenameNoReplace, FailuresReturnFalse) {

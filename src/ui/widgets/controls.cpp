@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTextDocument>
+#include <algorithm>
 
 bool filterTypedKey(QKeyEvent* event, const KeyPressHandler& handler,
                     const UserEventRunner& runner) {
@@ -42,8 +43,30 @@ bool dropped(QKeyEvent* event, const KeyPressHandler& handler, const UserEventRu
 
 EditBox::EditBox(QWidget* parent) : QLineEdit(parent) {
   connect(this, &QLineEdit::textChanged, this, [this] {
+    restoreTypingLimit();
     if (onChange) run(onChange);
   });
+}
+
+void EditBox::setTextBeyondLimit(const QString& text) {
+  if (text.size() > maxLength()) {
+    if (typingLimit_ == 0) typingLimit_ = maxLength();
+    setMaxLength(static_cast<int>(text.size()));  // grows: the current text stays whole
+  }
+  setText(text);
+}
+
+// The limit follows the program's text down to the typing limit, never below the text.
+void EditBox::restoreTypingLimit() {
+  if (typingLimit_ == 0) return;
+  const int fit = std::max(typingLimit_, static_cast<int>(text().size()));
+  if (fit != maxLength()) {
+    // Setting the limit sets the text again, which would move the text cursor to the end.
+    const int cursor = cursorPosition();
+    setMaxLength(fit);
+    setCursorPosition(cursor);
+  }
+  if (fit == typingLimit_) typingLimit_ = 0;
 }
 
 void EditBox::run(const std::function<void()>& fn) { runThrough(runUserEvent, fn); }

@@ -17,6 +17,10 @@ class EditBox : public QLineEdit {
  public:
   explicit EditBox(QWidget* parent = nullptr);
 
+  // A text the program writes keeps every character: the length limit is for typing only, and
+  // it holds again as soon as the text fits it (setText would cut the text to the limit).
+  void setTextBeyondLimit(const QString& text);
+
   std::function<void()> onChange;  // any change of the text, by the user or by code
   std::function<void()> onClick;
   std::function<void()> onDblClick;
@@ -32,6 +36,8 @@ class EditBox : public QLineEdit {
 
  private:
   void run(const std::function<void()>& fn);
+  void restoreTypingLimit();
+  int typingLimit_ = 0;  // while the program's text is longer than the limit
 };
 
 class MemoBox : public QPlainTextEdit {

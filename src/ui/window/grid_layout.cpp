@@ -8,6 +8,10 @@ void layOutInventoryGrid(StringGrid* grid, int col1Width, int infoRowHeight) {
   grid->setColWidth(1, col1Width);
   grid->setColWidth(2, 450);
   grid->setRowHeight(1, infoRowHeight);
+  writeInventoryTitles(grid);
+}
+
+void writeInventoryTitles(StringGrid* grid) {
   grid->setCell(0, 0, "Имя файла");
   grid->setCell(1, 0, "Место съемки");
   grid->setCell(2, 0, "Описание фотографии");

@@ -1,0 +1,34 @@
+#include "core/photo_renaming.h"
+
+#include "core/file_ops.h"
+#include "core/photo_list.h"
+#include "core/zeroz.h"
+
+namespace core {
+
+std::string newPhotoPath(const std::string& folder, const std::string& unit,
+                         const std::string& number) {
+  std::string path = folder;
+  if (path.empty() || path.back() != '/') path += '/';
+  path += unit;
+  path += '-';
+  path += number;
+  path += ".jpg";
+  return path;
+}
+
+PhotoRenaming renamePhotos(const PhotoList& list, const std::string& unit, int32_t firstNumber) {
+  PhotoRenaming result;
+  std::string folder = list.directory();
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  int32_t number = firstNumber;
+  const int count = list.count();
+  for (int i = 0; i < count; ++i, ++number) {
+    result.lastNumber = ZEROZ(std::to_string(number));
+    if (!renameNoReplace(folder + list.name(i), newPhotoPath(folder, unit, result.lastNumber)))
+      ++result.failures;
+  }
+  return result;
+}
+
+}  // namespace core
