@@ -1,7 +1,6 @@
 // Moving the photographs into sub-folders named after their place of shooting.
 #include "core/place_distribution.h"
 #include "ui/prompts.h"
-#include "ui/text.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/string_grid.h"
 #include "ui/window/tform1.h"
