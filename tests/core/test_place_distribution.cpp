@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/errors.h"
+#include "core/grid.h"
+#include "core/place_distribution.h"
+#include "test_support.h"
+
+namespace {
+
+using testing_support::readFile;
+using testing_support::runUnprivileged;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+using Rows = std::vector<std::pair<std::string, std::string>>;  // file name, place
+using Tree = std::map<std::string, std::string>;  // path below the root -> contents, "/" folders
+
+core::Grid gridOf(const Rows& rows) {
+  core::Grid grid(static_cast<int>(rows.size()) + 2);
+  grid.setCell(1, 1, "Информация:");
+  for (size_t i = 0; i < rows.size(); ++i) {
+    grid.setCell(0, static_cast<int>(i) + 2, rows[i].first);
+    grid.setCell(1, static_cast<int>(i) + 2, rows[i].second);
+  }
+  return grid;
+}
+
+// A photo folder one level down in a fresh folder, so that a way out of it shows in the tree.
+class Place {
+ public:
+  explicit Place(const Tree& before = {}) {
+    mkdir(photos().c_str(), 0755);
+    for (const auto& [path, contents] : before) {
+      if (path.back() == '/')
+        mkdir((dir / path).c_str(), 0755);
+      else
+        writeFile(dir / path, contents);
+    }
+  }
+  std::string photos() const { return dir / "photos/"; }
+  std::string operator/(const std::string& path) const { return dir / path; }
+
+  // Everything below the fresh folder.
+  Tree tree() const {
+    Tree out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path())) {
+      const std::string rel = e.path().string().substr(dir.path().size());
+      if (e.is_directory())
+        out[rel + "/"] = "";
+      else
+        out[rel] = readFile(e.path());
+    }
+    return out;
+  }
+  int distribute(const Rows& rows) const { return core::distributeByPlace(gridOf(rows), photos()); }
+
+ private:
+  TempDir dir;
+};
+
+TEST(Distribution, MovesEachPhotoIntoItsPlaceAndCountsWhatFailed) {
+  const struct {
+    const char* what;
+    Tree before;
+    Rows rows;
+    int failed;
+    Tree after;
+  } cases[] = {
+      {"no data rows", {{"photos/a.jpg", "a"}}, {}, 0, {{"photos/", ""}, {"photos/a.jpg", "a"}}},
+      {"no places",
+       {{"photos/a.jpg", "a"}},
+       {{"a.jpg", ""}, {"", ""}},
+       0,
+       {{"photos/", ""}, {"photos/a.jpg", "a"}}},
+      {"one place spread over the grid",
+       {{"photos/a.jpg", "a"}, {"photos/b.jpg", "b"}, {"photos/c.jpg", "c"}},
+       {{"a.jpg", "Дача"}, {"b.jpg", ""}, {"c.jpg", "Дача"}},
+       0,
+       {{"photos/", ""},
+        {"photos/b.jpg", "b"},
+        {"photos/Дача/", ""},
+        {"photos/Дача/a.jpg", "a"},
+        {"photos/Дача/c.jpg", "c"}}},
+      {"letter case and a trailing blank make other places",
+       {{"photos/a.jpg", "a"}, {"photos/b.jpg", "b"}, {"photos/c.jpg", "c"}},
+       {{"a.jpg", "Москва"}, {"b.jpg", "москва"}, {"c.jpg", "Москва "}},
+       0,
+       {{"photos/", ""},
+        {"photos/Москва/", ""},
+        {"photos/Москва/a.jpg", "a"},
+        {"photos/москва/", ""},
+        {"photos/москва/b.jpg", "b"},
+        {"photos/Москва /", ""},
+        {"photos/Москва /c.jpg", "c"}}},
+      {"a photo gone from the folder still makes its place folder",
+       {},
+       {{"gone.jpg", "P"}},
+       1,
+       {{"photos/", ""}, {"photos/P/", ""}}},
+      {"an empty file name makes the folder and moves nothing",
+       {{"photos/a.jpg", "a"}},
+       {{"", "P"}},
+       0,
+       {{"photos/", ""}, {"photos/a.jpg", "a"}, {"photos/P/", ""}}},
+      {"an existing target is not replaced",
+       {{"photos/a.jpg", "new"}, {"photos/P/", ""}, {"photos/P/a.jpg", "old"}},
+       {{"a.jpg", "P"}},
+       1,
+       {{"photos/", ""}, {"photos/a.jpg", "new"}, {"photos/P/", ""}, {"photos/P/a.jpg", "old"}}},
+      {"a second run uses the folders of the first and counts its moves as done",
+       {{"photos/P/", ""}, {"photos/P/a.jpg", "a"}, {"photos/b.jpg", "b"}},
+       {{"a.jpg", "P"}, {"b.jpg", "P"}},
+       0,
+       {{"photos/", ""}, {"photos/P/", ""}, {"photos/P/a.jpg", "a"}, {"photos/P/b.jpg", "b"}}},
+      {"a place further down, below a place folder made above it",
+       {{"photos/a.jpg", "a"}, {"photos/b.jpg", "b"}},
+       {{"a.jpg", "Город"}, {"b.jpg", "Город/Парк"}},
+       0,
+       {{"photos/", ""},
+        {"photos/Город/", ""},
+        {"photos/Город/a.jpg", "a"},
+        {"photos/Город/Парк/", ""},
+        {"photos/Город/Парк/b.jpg", "b"}}},
+      {"a leading slash still leads down",
+       {{"photos/a.jpg", "a"}},
+       {{"a.jpg", "/P"}},
+       0,
+       {{"photos/", ""}, {"photos/P/", ""}, {"photos/P/a.jpg", "a"}}},
+      {"places that climb out are refused, their rows counted unless nameless",
+       {{"photos/a.jpg", "a"}, {"photos/b.jpg", "b"}},
+       {{"a.jpg", ".."}, {"b.jpg", "a/../.."}, {"", ".."}, {"a.jpg", "x/.."}},
+       3,
+       {{"photos/", ""}, {"photos/a.jpg", "a"}, {"photos/b.jpg", "b"}}},
+      {"names that are no bare file in the folder are refused",
+       {{"x", "outside"}, {"photos/sub/", ""}, {"photos/sub/s.jpg", "s"}, {"photos/d.jpg/", ""}},
+       {{"../x", "P"}, {"sub/s.jpg", "P"}, {".", "P"}, {"..", "P"}, {"d.jpg", "P"}},
+       5,
+       {{"x", "outside"},
+        {"photos/", ""},
+        {"photos/sub/", ""},
+        {"photos/sub/s.jpg", "s"},
+        {"photos/d.jpg/", ""},
+        {"photos/P/", ""}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Place place(c.before);
+    EXPECT_EQ(place.distribute(c.rows), c.failed);
+    EXPECT_EQ(place.tree(), c.after);
+  }
+}
+
+TEST(Distribution, AFolderThatCannotBeMadeEndsTheRunAtItsRow) {
+  const struct {
+    const char* what;
+    Tree before;
+    std::string place;
+    const char* message;
+  } cases[] = {
+      {"parent missing", {}, "Нет/Такого", "File not found"},
+      {"a file of that name", {{"photos/P", "file"}}, "P", "Access denied"},
+      {"the folder of another place made in this run", {}, "Top/", "Access denied"},
+      {"name too long", {}, std::string(300, 'x'), "Invalid filename"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Tree before = c.before;
+    before.insert({{"photos/a.jpg", "a"}, {"photos/b.jpg", "b"}, {"photos/c.jpg", "c"}});
+    const Place place(before);
+    try {
+      place.distribute({{"a.jpg", "Top"}, {"b.jpg", c.place}, {"c.jpg", "Below"}});
+      ADD_FAILURE() << "no error";
+    } catch (const core::IoError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+    Tree after = before;
+    after.erase("photos/a.jpg");
+    after.insert({{"photos/", ""}, {"photos/Top/", ""}, {"photos/Top/a.jpg", "a"}});
+    EXPECT_EQ(place.tree(), after);
+  }
+}
+
+TEST(Distribution, APhotoFolderWithoutRightsRefusesTheFolder) {
+  const Place place(Tree{{"photos/a.jpg", "a"}});
+  chmod(place.photos().c_str(), 0555);
+  const int result = runUnprivileged([&] {
+    try {
+      place.distribute({{"a.jpg", "P"}});
+      return 1;
+    } catch (const core::IoError& e) {
+      return std::string(e.what()) == "Access denied" ? 0 : 2;
+    }
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(testing_support::exists(place / "photos/a.jpg"));
+}
+
+TEST(Distribution, PlaceFoldersGetFullRightsLessTheMask) {
+  const Place place;
+  const mode_t previous = umask(027);
+  place.distribute({{"", "P"}});
+  umask(previous);
+  struct stat st;
+  ASSERT_EQ(stat((place / "photos/P").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0750u);
+}
+
+TEST(Distribution, PathsTheLocaleCannotSpellAreLeftAlone) {
+  // In the C locale "Фото.jpg" would become "????.jpg", a name of another file here.
+  const Place place(
+      Tree{{"photos/????.jpg", "other"}, {"photos/a.jpg", "a"}, {"photos/b.jpg", "b"}});
+  const std::string previous = std::setlocale(LC_ALL, nullptr);
+  ASSERT_TRUE(std::setlocale(LC_ALL, "C"));
+  const int failed = place.distribute({{"Фото.jpg", "P"}, {"a.jpg", "Москва"}, {"b.jpg", "P"}});
+  std::setlocale(LC_ALL, previous.c_str());
+  EXPECT_EQ(failed, 2);
+  EXPECT_EQ(place.tree(), (Tree{{"photos/", ""},
+                                {"photos/????.jpg", "other"},
+                                {"photos/a.jpg", "a"},
+                                {"photos/P/", ""},
+                                {"photos/P/b.jpg", "b"}}));
+}
+
+}  // namespace
