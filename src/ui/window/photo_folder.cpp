@@ -37,13 +37,7 @@ void TForm1::Button1Click() {
 
   // From here a failure must not leave the previous inventory's name on the new grid.
   OnUnwind forget([this] { FILNAME = kNoInventoryName; });
-  Memo1->setText("");
-  KOLVO = FileListBox1->count();
-  StringGrid1->modify([this](core::Grid& grid) {
-    grid.clear();
-    grid.setRowCount(KOLVO + 2);
-    for (int i = 0; i < KOLVO; ++i) grid.setCell(0, i + 2, FileListBox1->name(i));
-  });
+  rebuildGridFromPhotoList();
   layOutInventoryGrid(StringGrid1, 130, 0);
 
   XMLCOL = 1;
@@ -65,4 +59,14 @@ void TForm1::Button1Click() {
                           "Расширение файла указывать не требуется."));
   FILNAME = kNoInventoryName;
   FLASHLABEL();
+}
+
+void TForm1::rebuildGridFromPhotoList() {
+  Memo1->setText("");
+  KOLVO = FileListBox1->count();
+  StringGrid1->modify([this](core::Grid& grid) {
+    grid.clear();
+    grid.setRowCount(KOLVO + 2);
+    for (int i = 0; i < KOLVO; ++i) grid.setCell(0, i + 2, FileListBox1->name(i));
+  });
 }

@@ -71,13 +71,7 @@ void TForm1::Button4Click() {
          "Оставляем текст набранной описи?"));
   if (keepInventory) return;
 
-  Memo1->setText("");
-  KOLVO = FileListBox1->count();
-  StringGrid1->modify([this](core::Grid& grid) {
-    grid.clear();
-    grid.setRowCount(KOLVO + 2);
-    for (int i = 0; i < KOLVO; ++i) grid.setCell(0, i + 2, FileListBox1->name(i));
-  });
+  rebuildGridFromPhotoList();
   writeInventoryTitles(StringGrid1);  // a save must not write an inventory without its titles
   // Saved under the previous inventory's name, the emptied grid would replace its descriptions.
   FILNAME = kNoInventoryName;

@@ -117,6 +117,8 @@ class TForm1 : public QWidget {
   void bindEvents();
   void runUserEvent(const std::function<void()>& fn);
   void saveSequence();
+  // An empty memo and one data row per name of the photo list, its file name alone filled in.
+  void rebuildGridFromPhotoList();
 
   Prompts& prompts_;
   Environment& env_;
