@@ -134,8 +134,7 @@ void TForm1::createComponents() {
   Memo1->setFont(uiFont("Arial", 12));
   Memo1->setTabChangesFocus(true);  // Tab moves on to the next control
 
-  Edit2 = makeEdit(this, "Поиск в описи (ввести текст и два клика мышью)", QRect(216, 156, 360, 22),
-                   uiFont("Arial", 12));
+  Edit2 = makeEdit(this, kSearchPlaceholder, QRect(216, 156, 360, 22), uiFont("Arial", 12));
   fillBackground(Edit2, QColor(192, 192, 192), QPalette::Base);
 
   Edit3 = makeEdit(this, "имя файла фотографии", QRect(584, 162, 192, 23), uiFont("Arial", 12));

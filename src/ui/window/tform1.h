@@ -24,6 +24,7 @@ class Prompts;
 inline constexpr const char* kNoInventoryName = "имя не указано";
 inline constexpr const char* kNoPhotoFolder = "каталог с фото не указан";
 inline constexpr const char* kInfoLabel = "Информация:";
+inline constexpr const char* kSearchPlaceholder = "Поиск в описи (ввести текст и два клика мышью)";
 
 class TForm1 : public QWidget {
   Q_OBJECT
