@@ -72,16 +72,25 @@ void EditBox::restoreTypingLimit() {
 void EditBox::run(const std::function<void()>& fn) { runThrough(runUserEvent, fn); }
 
 void EditBox::keyPressEvent(QKeyEvent* event) {
+  if (!keysDown_.contains(event->key())) keysDown_.append(event->key());
   if (!dropped(event, onKeyPress, runUserEvent)) QLineEdit::keyPressEvent(event);
 }
 
 void EditBox::keyReleaseEvent(QKeyEvent* event) {
   QLineEdit::keyReleaseEvent(event);
-  if (onKeyUp && !event->isAutoRepeat()) {
-    const int key = event->key();
+  if (event->isAutoRepeat()) return;
+  const int key = event->key();
+  if (!keysDown_.removeOne(key)) return;
+  if (onKeyUp) {
     const auto mods = event->modifiers();
     run([&] { onKeyUp(key, mods); });
   }
+}
+
+void EditBox::focusOutEvent(QFocusEvent* event) {
+  // A press here whose release goes elsewhere must not count at a later release here.
+  keysDown_.clear();
+  QLineEdit::focusOutEvent(event);
 }
 
 void EditBox::mouseReleaseEvent(QMouseEvent* event) {

@@ -25,12 +25,15 @@ class EditBox : public QLineEdit {
   std::function<void()> onClick;
   std::function<void()> onDblClick;
   KeyPressHandler onKeyPress;
+  // Only for a release whose press this box received: a box that gets the focus back while a
+  // key is down (a message box closes on the Return press) must not act on that key's release.
   std::function<void(int key, Qt::KeyboardModifiers modifiers)> onKeyUp;
   UserEventRunner runUserEvent;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
@@ -38,6 +41,7 @@ class EditBox : public QLineEdit {
   void run(const std::function<void()>& fn);
   void restoreTypingLimit();
   int typingLimit_ = 0;  // while the program's text is longer than the limit
+  QList<int> keysDown_;  // keys whose press this box received, not yet released
 };
 
 class MemoBox : public QPlainTextEdit {

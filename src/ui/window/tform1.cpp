@@ -134,8 +134,7 @@ void TForm1::createComponents() {
   Memo1->setFont(uiFont("Arial", 12));
   Memo1->setTabChangesFocus(true);  // Tab moves on to the next control
 
-  Edit2 = makeEdit(this, "Поиск в описи (ввести текст и два клика мышью)", QRect(216, 156, 360, 22),
-                   uiFont("Arial", 12));
+  Edit2 = makeEdit(this, kSearchPlaceholder, QRect(216, 156, 360, 22), uiFont("Arial", 12));
   fillBackground(Edit2, QColor(192, 192, 192), QPalette::Base);
 
   Edit3 = makeEdit(this, "имя файла фотографии", QRect(584, 162, 192, 23), uiFont("Arial", 12));
@@ -205,20 +204,34 @@ void TForm1::bindEvents() {
 void TForm1::runUserEvent(const std::function<void()>& fn) { guard_.run(fn); }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-      !QApplication::activeModalWidget()) {
-    auto* w = static_cast<QWidget*>(watched);
-    // An unaccepted key travels up through the parents: take it once, at its first receiver.
-    QWidget* focus = QApplication::focusWidget();
-    const bool first = focus ? w == focus : w == this;
-    if (first && w->window() == this) {
-      auto* key = static_cast<QKeyEvent*>(event);
-      const int code = key->key();
-      const auto mods = key->modifiers();
-      runUserEvent([&] { FormKeyDown(code, mods); });
-    }
+  switch (event->type()) {
+    case QEvent::KeyPress:
+      if (watched->isWidgetType())
+        previewKey(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event));
+      break;
+    case QEvent::ShortcutOverride:  // sent before every key press
+    case QEvent::KeyRelease:
+      previewedKey_ = nullptr;
+      break;
+    default:
+      break;
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::previewKey(QWidget* receiver, QKeyEvent* key) {
+  // An unaccepted key travels up through the parents: take it once, at its first receiver,
+  // also when the handler has moved the focus or shown a box meanwhile.
+  const bool travelling =
+      key == previewedKey_ && previewedAt_ && receiver == previewedAt_->parentWidget();
+  if (!travelling && receiver->window() == this && !QApplication::activeModalWidget()) {
+    const int code = formKeyCode(*key);
+    const auto mods = key->modifiers();
+    runUserEvent([&] { FormKeyDown(code, mods); });
+  }
+  // Only now: keys that a box shown by the handler received must not hide where this one is.
+  previewedKey_ = key;
+  previewedAt_ = receiver;
 }
 
 void TForm1::mouseDoubleClickEvent(QMouseEvent* event) {

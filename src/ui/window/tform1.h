@@ -3,6 +3,7 @@
 // The handlers are defined in one source file per feature beside this one (startup.cpp,
 // photo_folder.cpp, saving.cpp, editing.cpp, search.cpp, view_mode.cpp, renaming.cpp,
 // distribution.cpp, enlargement.cpp, form_keys.cpp).
+#include <QPointer>
 #include <QWidget>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "ui/widgets/file_dialog.h"
 
 class QCheckBox;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -24,6 +26,7 @@ class Prompts;
 inline constexpr const char* kNoInventoryName = "имя не указано";
 inline constexpr const char* kNoPhotoFolder = "каталог с фото не указан";
 inline constexpr const char* kInfoLabel = "Информация:";
+inline constexpr const char* kSearchPlaceholder = "Поиск в описи (ввести текст и два клика мышью)";
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -69,6 +72,8 @@ class TForm1 : public QWidget {
   void FormCreate();
   void FormDblClick();
   void FormKeyDown(int key, Qt::KeyboardModifiers shift);
+  // The key code FormKeyDown is given: Qt's, with the S key known by its place on the keyboard.
+  static int formKeyCode(const QKeyEvent& event);
   void Timer1Timer();
   void Button1Click();
   void Button2Click();
@@ -119,9 +124,13 @@ class TForm1 : public QWidget {
   void saveSequence();
   // An empty memo and one data row per name of the photo list, its file name alone filled in.
   void rebuildGridFromPhotoList();
+  void previewKey(QWidget* receiver, QKeyEvent* key);
 
   Prompts& prompts_;
   Environment& env_;
   ErrorGuard guard_;
   bool centred_ = false;
+  // The key press last previewed and the widget it reached, to tell its travel up the parents.
+  const QKeyEvent* previewedKey_ = nullptr;
+  QPointer<QWidget> previewedAt_;
 };
