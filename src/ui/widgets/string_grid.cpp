@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
@@ -399,11 +400,7 @@ void StringGrid::applySelection() {
 }
 
 void StringGrid::userExtendTo(int col, int row) {
-  keepAnchor_ = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{keepAnchor_};
+  const QScopedValueRollback keep(keepAnchor_, true);
   userMoveTo(col, row);
 }
 
