@@ -3,36 +3,65 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 namespace {
 
-int showBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
-            QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) {
+// The caption and the text every box of the program shares.
+void prepare(QMessageBox& box, const QString& text, QMessageBox::StandardButton defaultButton) {
   QString shown = text;
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));  // the box breaks lines at LF
-  QMessageBox box(icon, QCoreApplication::applicationName(), shown, buttons, parent);
+  box.setWindowTitle(QCoreApplication::applicationName());
   box.setTextFormat(Qt::PlainText);  // a description holding "<b>" is not markup
+  box.setText(shown);
   box.setDefaultButton(defaultButton);
-  return box.exec();
 }
+
+// QMessageBox turns Escape and the close button into a click on No or Cancel. Here they put the
+// box away with no button clicked: a user getting a box out of the way has neither refused a
+// question nor asked to end the program.
+class AnsweredByButtonsBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->matches(QKeySequence::Cancel)) {
+      reject();
+      return;
+    }
+    QMessageBox::keyPressEvent(event);
+  }
+  void closeEvent(QCloseEvent* event) override { QDialog::closeEvent(event); }
+};
 
 }  // namespace
 
 void QtPrompts::information(const QString& text) {
-  showBox(parent_, QMessageBox::Information, text, QMessageBox::Ok, QMessageBox::Ok);
+  QMessageBox box(QMessageBox::Information, QString(), QString(), QMessageBox::Ok, parent_);
+  prepare(box, text, QMessageBox::Ok);
+  box.exec();
 }
 
-bool QtPrompts::confirm(const QString& text) {
-  // Escape and the close button answer No; a box that ends unanswered because the program is
-  // quitting gives neither button, and counts as No so that nothing goes on unconfirmed.
-  return showBox(parent_, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No,
-                 QMessageBox::Yes) == QMessageBox::Yes;
+Answer QtPrompts::confirm(const QString& text) {
+  AnsweredByButtonsBox box(QMessageBox::Question, QString(), QString(),
+                           QMessageBox::Yes | QMessageBox::No, parent_);
+  prepare(box, text, QMessageBox::Yes);
+  box.exec();
+  // A box that ends unanswered because the program is quitting has no clicked button either.
+  if (box.clickedButton() == box.button(QMessageBox::Yes)) return Answer::Yes;
+  if (box.clickedButton() == box.button(QMessageBox::No)) return Answer::No;
+  return Answer::Closed;
 }
 
 bool QtPrompts::error(const QString& text) {
-  return showBox(parent_, QMessageBox::Critical, text, QMessageBox::Ok | QMessageBox::Cancel,
-                 QMessageBox::Ok) != QMessageBox::Cancel;
+  AnsweredByButtonsBox box(QMessageBox::Critical, QString(), QString(),
+                           QMessageBox::Ok | QMessageBox::Cancel, parent_);
+  prepare(box, text, QMessageBox::Ok);
+  box.exec();
+  // Only the Cancel button itself ends the program and its unsaved work.
+  return box.clickedButton() != box.button(QMessageBox::Cancel);
 }
 
 QString QtPrompts::chooseFolder(const QString& initialFolder) {

@@ -8,7 +8,7 @@ class QtPrompts : public Prompts {
  public:
   void setParent(QWidget* parent) { parent_ = parent; }
   void information(const QString& text) override;
-  bool confirm(const QString& text) override;
+  Answer confirm(const QString& text) override;
   bool error(const QString& text) override;
   QString chooseFolder(const QString& initialFolder) override;
   QString openFile(const QString& initialFolder, const QString& filter) override;

@@ -71,18 +71,22 @@ class Distribution : public WindowTest {
   bool fadeInBox = true;
 };
 
-TEST_F(Distribution, NoMovesNothingAndSaysSo) {
+TEST_F(Distribution, NoOrABoxPutAwayMovesNothingAndSaysSo) {
   openWithPlaces({{"a.jpg", "Дача"}});
-  boxes.confirmAnswers.push_back(false);
+  for (Answer answer : {Answer::No, Answer::Closed}) {
+    SCOPED_TRACE(answer == Answer::No ? "No" : "closed");
+    boxes.clear();
+    boxes.confirmAnswers.push_back(answer);
 
-  distribute();
+    distribute();
 
-  EXPECT_EQ(boxes.texts("confirm"), QStringList{u(kQuestion)});
-  EXPECT_EQ(boxes.informations(), QStringList{u("Ничего не произошло.")});
-  EXPECT_EQ(whereIs("a.jpg", "Дача"), ".");
-  EXPECT_FALSE(pathExists(photos / "Дача"));
-  EXPECT_EQ(f().Memo1->text(), kInfo);
-  EXPECT_FALSE(f().Timer1->isActive());
+    EXPECT_EQ(boxes.texts("confirm"), QStringList{u(kQuestion)});
+    EXPECT_EQ(boxes.informations(), QStringList{u("Ничего не произошло.")});
+    EXPECT_EQ(whereIs("a.jpg", "Дача"), ".");
+    EXPECT_FALSE(pathExists(photos / "Дача"));
+    EXPECT_EQ(f().Memo1->text(), kInfo);
+    EXPECT_FALSE(f().Timer1->isActive());
+  }
 }
 
 struct DistributionCase {

@@ -118,7 +118,7 @@ TEST_F(Enlargement, ControlSSwitchesLikeAClickAndBackToSmallFocusesTheGrid) {
   EXPECT_EQ(focus(), grid().editor());
 }
 
-TEST_F(Enlargement, OnlyControlWithThePhysicalSKeySwitches) {
+TEST_F(Enlargement, OnlyControlWithTheKeyTheLayoutCallsSSwitches) {
   open();
   struct Case {
     const char* what;
@@ -133,6 +133,13 @@ TEST_F(Enlargement, OnlyControlWithThePhysicalSKeySwitches) {
       {"Control+Shift+S", Qt::Key_S, ctrl | Qt::ShiftModifier, 39, 'S', true},
       {"Control+Alt+S", Qt::Key_S, ctrl | Qt::AltModifier, 39, 's', true},
       {"Control+S, Russian layout", 0x042B, ctrl, 39, 0x6d9, true},
+      // Dvorak's S lies where Latin keyboards bear ";", and its O where they bear S.
+      {"Control+S, Dvorak", Qt::Key_S, ctrl, 47, 's', true},
+      {"Control+O, Dvorak", Qt::Key_O, ctrl, 39, 'o', false},
+      // Colemak's S lies on the D key, its R on the S key.
+      {"Control+S, Colemak", Qt::Key_S, ctrl, 40, 's', true},
+      {"Control+R, Colemak", Qt::Key_R, ctrl, 39, 'r', false},
+      {"Control with the S key giving no letter", Qt::Key_unknown, ctrl, 39, 0, false},
       {"Control+S, no native codes", Qt::Key_S, ctrl, 0, 0, true},
       {"Meta+S", Qt::Key_S, Qt::MetaModifier, 39, 's', false},
       {"S", Qt::Key_S, Qt::NoModifier, 39, 's', false},

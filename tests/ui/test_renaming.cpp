@@ -18,6 +18,7 @@
 namespace {
 
 const std::string br = "\r\n";
+using enum Answer;
 
 const QString kFirstBox =
     qs("Переименование рекомендуется производить сразу же после открытия каталога с фотографиями." +
@@ -57,7 +58,7 @@ class Renaming : public WindowTest {
     f().Edit4->setText(u(first));
   }
   // A click on "--- переименовать ---" with the answers of the boxes in turn.
-  void rename(std::vector<bool> answers) {
+  void rename(std::vector<Answer> answers) {
     prompts.confirmAnswers.assign(answers.begin(), answers.end());
     QTest::mouseClick(f().Button4, Qt::LeftButton);
   }
@@ -86,7 +87,7 @@ TEST_F(Renaming, WorkedExampleKeepingTheInventory) {
   grid().setCell(1, 2, "Москва");
   const QString caption = f().Label1->text();
 
-  rename({true, true, true});
+  rename({Yes, Yes, Yes});
 
   EXPECT_EQ(prompts.texts("confirm"),
             (QStringList{kFirstBox, secondBox(photos.path(), "a.jpg"), kLastBox}));
@@ -111,7 +112,7 @@ TEST_F(Renaming, FailedRenameIsCountedAndUsesUpItsNumber) {
   numbers("12", "7");
   mkdir((photos / "00012-00008.jpg").c_str(), 0755);  // b.JPG's new name is taken
 
-  rename({true, true, true});
+  rename({Yes, Yes, Yes});
 
   EXPECT_EQ(prompts.informations(), QStringList{u("1 файлов переименовались с ошибкой")});
   EXPECT_EQ(
@@ -123,12 +124,14 @@ TEST_F(Renaming, FailedRenameIsCountedAndUsesUpItsNumber) {
 
 TEST_F(Renaming, NoInEitherOfTheFirstTwoBoxesChangesNothing) {
   const struct {
-    std::vector<bool> answers;
+    std::vector<Answer> answers;
     int boxes;
     const char* told;
   } cases[] = {
-      {{false}, 1, "Ничего не переименовали."},
-      {{true, false}, 2, "Отказались и решили еще раз осмотреть каталог."},
+      {{No}, 1, "Ничего не переименовали."},
+      {{Yes, No}, 2, "Отказались и решили еще раз осмотреть каталог."},
+      {{Closed}, 1, "Ничего не переименовали."},  // Escape or the close button
+      {{Yes, Closed}, 2, "Отказались и решили еще раз осмотреть каталог."},
   };
   openPhotos({"a.jpg", "b.jpg"});
   numbers("12", "7");
@@ -152,7 +155,7 @@ TEST_F(Renaming, EmptyPhotoListFailsAfterTheFirstBox) {
   ASSERT_TRUE(f().Button4->isEnabled());
   prompts.clear();
 
-  rename({true, true, true});
+  rename({Yes, Yes, Yes});
 
   EXPECT_EQ(prompts.texts("confirm"), QStringList{kFirstBox});
   EXPECT_EQ(prompts.errors(), QStringList{u("List index (0) out of bounds")});
@@ -174,7 +177,7 @@ TEST_F(Renaming, FieldThatHoldsNoNumberStopsBeforeAnyRename) {
     SCOPED_TRACE(c.unitAfter);
     prompts.clear();
     numbers(c.unit, c.first);
-    rename({true, true, true});
+    rename({Yes, Yes, Yes});
     EXPECT_EQ(prompts.texts("confirm").size(), 2);
     EXPECT_EQ(prompts.errors(), QStringList{u(c.error)});
     EXPECT_EQ(edit(f().Edit1), c.unitAfter);
@@ -187,7 +190,7 @@ TEST_F(Renaming, StorageUnitZeroAndPhotoNumbersPast99999) {
   openPhotos({"a.jpg", "b.jpg", "c.jpg"});
   numbers("0", "99998");
 
-  rename({true, true, true});
+  rename({Yes, Yes, Yes});
 
   EXPECT_EQ(files(), (Files{{"00000-100000.jpg", "c.jpg"},
                             {"00000-99998.jpg", "a.jpg"},
@@ -197,7 +200,7 @@ TEST_F(Renaming, StorageUnitZeroAndPhotoNumbersPast99999) {
 
   // A second run from the field as it stands: 100000 onwards, nothing lost.
   prompts.clear();
-  rename({true, true, true});
+  rename({Yes, Yes, Yes});
   EXPECT_EQ(prompts.informations(), QStringList{u("Переименовалось успешно")});
   EXPECT_EQ(files(), (Files{{"00000-100000.jpg", "c.jpg"},
                             {"00000-100001.jpg", "a.jpg"},
@@ -208,7 +211,7 @@ TEST_F(Renaming, StorageUnitZeroAndPhotoNumbersPast99999) {
 TEST_F(Renaming, ShiftedNumbersOntoTakenNamesFailTwice) {
   openPhotos({"00012-00001.jpg", "00012-00002.jpg", "00012-00003.jpg"});
   numbers("12", "2");
-  rename({true, true, true});
+  rename({Yes, Yes, Yes});
   EXPECT_EQ(prompts.informations(), QStringList{u("2 файлов переименовались с ошибкой")});
   EXPECT_EQ(files(), (Files{{"00012-00001.jpg", "00012-00001.jpg"},
                             {"00012-00002.jpg", "00012-00002.jpg"},
@@ -232,7 +235,7 @@ TEST_F(Renaming, NoInTheLastBoxRebuildsTheGridFromTheNewNames) {
   prompts.clear();
   numbers("3", "1");
 
-  rename({true, true, false});
+  rename({Yes, Yes, No});
 
   EXPECT_EQ(prompts.texts("confirm").size(), 3);
   EXPECT_EQ(column(0),
@@ -245,7 +248,9 @@ TEST_F(Renaming, NoInTheLastBoxRebuildsTheGridFromTheNewNames) {
   EXPECT_EQ(f().TICK, 1);
   EXPECT_TRUE(f().Timer1->isActive());
   EXPECT_EQ(f().KOLVO, 2);
-  EXPECT_EQ(f().Label1->text(), caption);
+  // The caption says what F2 will do: there is no inventory to save to.
+  EXPECT_NE(f().Label1->text(), caption);
+  EXPECT_TRUE(f().Label1->text().startsWith(u(" Файл описи : имя не указано.333 ")));
   EXPECT_EQ(readText(settingsPath()), settings);
 
   // The emptied grid can no longer go over the described inventory by a routine save.
@@ -254,6 +259,63 @@ TEST_F(Renaming, NoInTheLastBoxRebuildsTheGridFromTheNewNames) {
   QTest::keyClick(grid().editor() ? static_cast<QWidget*>(grid().editor()) : &grid(), Qt::Key_F2);
   EXPECT_EQ(prompts.informations(), QStringList{u("Нечего сохранять :(")});
   EXPECT_EQ(readText(photos / "opis.333"), saved);
+}
+
+// A person putting the last box away with Escape or its close button has not answered No.
+TEST_F(Renaming, LastBoxPutAwayKeepsTheTypedInventory) {
+  const struct {
+    const char* what;
+    void (*putAway)(QMessageBox& box);
+  } ways[] = {
+      {"Escape",
+       [](QMessageBox& box) {
+         QWidget* focused = QApplication::focusWidget();
+         QTest::keyClick(focused && focused->window() == &box ? focused : &box, Qt::Key_Escape);
+       }},
+      {"close button", [](QMessageBox& box) { box.close(); }},
+  };
+  openPhotos({"a.jpg", "b.JPG"});
+  prompts.dialogAnswers.push_back(qs(photos / "opis"));
+  f().Button2->click();
+  finishFade();
+  QtPrompts real;
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    const std::string typed = std::string("Дача, ") + way.what;
+    grid().setCell(2, 3, typed);  // typed since the last save
+    const core::Grid before = grid().data();
+    const std::string memo = f().Memo1->text();
+    const QString caption = f().Label1->text();
+    prompts.clear();
+    int realBoxes = 0;
+    prompts.confirmBy = [&](const QString& text) {
+      if (text != kLastBox) return Yes;
+      ++realBoxes;
+      QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(box);
+        way.putAway(*box);
+      });
+      return real.confirm(text);
+    };
+
+    rename({});
+
+    EXPECT_EQ(realBoxes, 1);
+    EXPECT_EQ(grid().data().rows(), before.rows());
+    EXPECT_EQ(f().Memo1->text(), memo);
+    EXPECT_EQ(f().FILNAME, photos / "opis");
+    EXPECT_EQ(f().Label1->text(), caption);
+    EXPECT_FALSE(f().Timer1->isActive());
+
+    // F2 saves what was typed under the same inventory name.
+    prompts.confirmBy = nullptr;
+    prompts.clear();
+    QTest::keyClick(grid().editor() ? static_cast<QWidget*>(grid().editor()) : &grid(), Qt::Key_F2);
+    EXPECT_TRUE(prompts.errors().isEmpty());
+    EXPECT_NE(readText(photos / "opis.333").find("\n" + typed + "\n"), std::string::npos);
+    finishFade();
+  }
 }
 
 class NumberFields : public Renaming {
@@ -315,39 +377,63 @@ TEST_F(NumberFields, SixDigitsWrittenByTheRenamingStillLimitTypingToFive) {
   EXPECT_EQ(f().Edit4->maxLength(), 5);
 }
 
-// The confirmation box of the program itself: only Yes goes on.
-TEST(QtPromptsConfirm, OnlyYesConfirms) {
-  auto button = [](QMessageBox::StandardButton which) {
-    return [which] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      ASSERT_TRUE(box);
-      box->button(which)->click();
+// The boxes of the program itself: only their buttons answer. Escape, the close button and the
+// program quitting put a box away unanswered: neither a No nor, in the error box, a Cancel.
+TEST(QtPromptsBoxes, OnlyTheButtonsAnswer) {
+  auto box = [] {
+    auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!b) ADD_FAILURE() << "no box";
+    return b;
+  };
+  auto button = [box](QMessageBox::StandardButton which) {
+    return [box, which] { box()->button(which)->click(); };
+  };
+  // The keyboard's way to press a button: its mnemonic letter, as the translation spells it.
+  auto mnemonic = [box](QMessageBox::StandardButton which) {
+    return [box, which] {
+      QMessageBox* b = box();
+      QTest::keyClick(b, b->button(which)->shortcut()[0].key());
     };
   };
-  auto escape = [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); };
-  // The program quitting ends every event loop, the box's too, with no button pressed.
+  auto escape = [box] {
+    QWidget* focused = QApplication::focusWidget();
+    QTest::keyClick(focused && focused->window() == box() ? focused : box(), Qt::Key_Escape);
+  };
+  auto closeButton = [box] { box()->close(); };
   auto quit = [] { QCoreApplication::exit(0); };
   const struct {
     const char* what;
     std::function<void()> act;
-    bool confirmed;
+    Answer answer;
+    bool goOn;  // the error box's answer
   } cases[] = {
-      {"Yes", button(QMessageBox::Yes), true},
-      {"No", button(QMessageBox::No), false},
-      {"Escape", escape, false},
-      {"quit", quit, false},
+      {"Yes/OK", nullptr, Yes, true},
+      {"No/Cancel", nullptr, No, false},
+      {"No by its mnemonic/Cancel", nullptr, No, false},
+      {"Escape", escape, Closed, true},
+      {"close button", closeButton, Closed, true},
+      {"quit", quit, Closed, true},
   };
+  const std::function<void()> confirmActs[] = {button(QMessageBox::Yes), button(QMessageBox::No),
+                                               mnemonic(QMessageBox::No)};
+  const std::function<void()> errorActs[] = {button(QMessageBox::Ok), button(QMessageBox::Cancel),
+                                             button(QMessageBox::Cancel)};
   QtPrompts prompts;
-  for (const auto& c : cases) {
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
     SCOPED_TRACE(c.what);
-    bool confirmed = !c.confirmed;
+    Answer answer = c.answer == Yes ? No : Yes;
+    bool goOn = !c.goOn;
     QTimer::singleShot(0, [&] {
-      QTimer::singleShot(0, c.act);
-      confirmed = prompts.confirm(u("Желаете?"));
+      QTimer::singleShot(0, c.act ? c.act : confirmActs[i]);
+      answer = prompts.confirm(u("Желаете?"));
+      QTimer::singleShot(0, c.act ? c.act : errorActs[i]);
+      goOn = prompts.error(u("Access denied"));
       QCoreApplication::exit(0);
     });
     QCoreApplication::exec();  // as in the program; its end also clears the quit
-    EXPECT_EQ(confirmed, c.confirmed);
+    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(goOn, c.goOn);
   }
 }
 

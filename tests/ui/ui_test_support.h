@@ -28,9 +28,10 @@ class ScriptedPrompts : public Prompts {
     shown.push_back({"information", text, {}});
     if (onInformation) onInformation(text);
   }
-  bool confirm(const QString& text) override {
+  Answer confirm(const QString& text) override {
     shown.push_back({"confirm", text, {}});
-    return pop(confirmAnswers, true);
+    if (confirmBy) return confirmBy(text);
+    return pop(confirmAnswers, Answer::Yes);
   }
   bool error(const QString& text) override {
     shown.push_back({"error", text, {}});
@@ -59,7 +60,8 @@ class ScriptedPrompts : public Prompts {
   QStringList errors() const { return texts("error"); }
   void clear() { shown.clear(); }
 
-  std::deque<bool> confirmAnswers;
+  std::deque<Answer> confirmAnswers;
+  std::function<Answer(const QString&)> confirmBy;  // in place of the queue, e.g. a real box
   std::deque<bool> errorAnswers;
   std::deque<QString> dialogAnswers;
   std::function<void(const QString&)> onInformation;  // e.g. to look at the window meanwhile

@@ -6,7 +6,9 @@
 #include "ui/window/tform1.h"
 
 void TForm1::Edit3DblClick() {
-  if (!prompts_.confirm(QStringLiteral("Действительно переместить файлы фотографий?!"))) {
+  // Only a Yes moves anything: a box put away unanswered does not.
+  if (prompts_.confirm(QStringLiteral("Действительно переместить файлы фотографий?!")) !=
+      Answer::Yes) {
     prompts_.information(QStringLiteral("Ничего не произошло."));
     return;
   }

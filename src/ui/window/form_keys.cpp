@@ -13,16 +13,22 @@ namespace {
 // Wayland report it whatever layout is active.
 constexpr quint32 kScanCodeOfS = 39;
 
-// The S key by its place on the keyboard, so that Control+S works under a Russian layout,
-// where key() is a Cyrillic letter. Events without a scan code (synthesised ones) go by key().
+bool isLatinLetter(int key) { return key >= Qt::Key_A && key <= Qt::Key_Z; }
+
+// The key the layout calls S. Under a layout of another script (Russian: the key bearing S and
+// Ы) key() is a letter of that script, so there the key in the place of S counts as well; a
+// Latin layout such as Dvorak or Colemak puts another letter there, and its own S elsewhere.
 bool isSKey(const QKeyEvent& event) {
+  const int key = event.key();
+  if (key == Qt::Key_S) return true;
 #if defined(Q_OS_LINUX)
-  if (event.nativeScanCode() != 0) return event.nativeScanCode() == kScanCodeOfS;
+  if (event.nativeScanCode() == kScanCodeOfS)
+    return !isLatinLetter(key) && key <= 0x10ffff && QChar::isLetter(char32_t(key));
 #elif defined(Q_OS_WIN)
-  // Windows gives letter keys the same virtual key in every Cyrillic and Latin layout.
+  // Windows gives the key the layout calls S the virtual key of S in Latin and Cyrillic alike.
   if (event.nativeVirtualKey() != 0) return event.nativeVirtualKey() == 0x53;
 #endif
-  return event.key() == Qt::Key_S;
+  return false;
 }
 
 // The Control key itself; Command (macOS) and the Windows key do not count.

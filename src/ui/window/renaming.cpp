@@ -28,20 +28,21 @@ void TForm1::Edit1KeyPress(char32_t& key) { digitsOnly(key); }
 void TForm1::Edit4KeyPress(char32_t& key) { digitsOnly(key); }
 
 void TForm1::Button4Click() {
-  if (!prompts_.confirm(qs("Переименование рекомендуется производить сразу же после открытия "
-                           "каталога с фотографиями." +
-                           br + br + "Желаете переименовать файлы фотографий?" + br +
-                           "(переименование согласно шаблону 00000-00000.jpg допустимы любые "
-                           "значения от 1 до 99999)"))) {
+  // Only a Yes goes on: a box put away unanswered renames nothing.
+  if (prompts_.confirm(qs("Переименование рекомендуется производить сразу же после открытия "
+                          "каталога с фотографиями." +
+                          br + br + "Желаете переименовать файлы фотографий?" + br +
+                          "(переименование согласно шаблону 00000-00000.jpg допустимы любые "
+                          "значения от 1 до 99999)")) != Answer::Yes) {
     prompts_.information(QStringLiteral("Ничего не переименовали."));
     return;
   }
   // An empty photo list fails here with the list-index error, before anything changes.
-  if (!prompts_.confirm(qs("Если сам каталог или любое имя файла содержит кириллицу," + br +
-                           "то результат переименования может быть непредсказуемым." + br + br +
-                           "Проверим путь и фото-файл:  " + FileListBox1->directory() +
-                           FileListBox1->name(0) + br +
-                           "(но у автора файловых ошибок пока замечено не было)"))) {
+  if (prompts_.confirm(qs("Если сам каталог или любое имя файла содержит кириллицу," + br +
+                          "то результат переименования может быть непредсказуемым." + br + br +
+                          "Проверим путь и фото-файл:  " + FileListBox1->directory() +
+                          FileListBox1->name(0) + br +
+                          "(но у автора файловых ошибок пока замечено не было)")) != Answer::Yes) {
     prompts_.information(QStringLiteral("Отказались и решили еще раз осмотреть каталог."));
     return;
   }
@@ -62,18 +63,20 @@ void TForm1::Button4Click() {
 
   FileListBox1->list().reread();
 
-  const bool keepInventory = prompts_.confirm(
+  const Answer keepInventory = prompts_.confirm(
       qs("Кстати, можно сохранить прежнюю опись (если вы уже что-то набрали в таблице)." + br +
          "При этом, файл описи останется тем же, поменяются лишь имена фотофайлов." + br + br +
          "* Если опись будет удалена, то рекомендуется выбрать новый файл описи" + br +
          "с помощью кнопки \"Сохранить текст описи как...\"." + br +
          "* Если оставляем текст, то нажмите [F2], чтобы сохранить документ." + br + br +
          "Оставляем текст набранной описи?"));
-  if (keepInventory) return;
+  // Only an explicit No throws the typed inventory away; Escape or the close button keep it.
+  if (keepInventory != Answer::No) return;
 
   rebuildGridFromPhotoList();
   writeInventoryTitles(StringGrid1);  // a save must not write an inventory without its titles
   // Saved under the previous inventory's name, the emptied grid would replace its descriptions.
   FILNAME = kNoInventoryName;
+  SHOWSTATUS();  // the caption names no inventory, as F2 now answers
   FLASHLABEL();
 }
