@@ -2,7 +2,7 @@
 // A file system for the move tests, put in place of the system calls of core/move_calls.h for
 // the life of the object: it can lack the no-replace rename or hard links, take a name for
 // another spelling of a file as a file system that ignores letter case does, and refuse moves
-// to a name. It records the calls made.
+// to a name. It records the moves tried.
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -41,7 +41,7 @@ class FakeMoveCalls {
     refusedError_ = error;
   }
 
-  std::vector<std::string> calls;  // "renameat2", "linkat", "renameat", "fstatat"
+  std::vector<std::string> moves;  // "renameat2", "linkat" or "renameat", in order
 
  private:
   static FakeMoveCalls& fake() { return *current_; }
@@ -62,22 +62,21 @@ class FakeMoveCalls {
   }
 
   static int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
-    fake().calls.push_back("renameat2");
+    fake().moves.push_back("renameat2");
     if (const int e = fake().refusal(to, fake().noReplaceError_)) return fail(e);
     return ::renameat2(fromDir, from, toDir, to, flags);
   }
   static int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
-    fake().calls.push_back("linkat");
+    fake().moves.push_back("linkat");
     if (const int e = fake().refusal(to, fake().linkError_)) return fail(e);
     return ::linkat(fromDir, from, toDir, to, flags);
   }
   static int renameat(int fromDir, const char* from, int toDir, const char* to) {
-    fake().calls.push_back("renameat");
+    fake().moves.push_back("renameat");
     if (!fake().refused_.empty() && to == fake().refused_) return fail(fake().refusedError_);
     return ::renameat(fromDir, from, toDir, fake().resolve(to));
   }
   static int fstatat(int dir, const char* name, struct stat* st, int flags) {
-    fake().calls.push_back("fstatat");
     return ::fstatat(dir, fake().resolve(name), st, flags);
   }
 

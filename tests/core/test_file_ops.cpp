@@ -146,49 +146,35 @@ TEST(RenameNoReplace, FailuresReturnFalse) {
 
 using Calls = std::vector<std::string>;
 
+// Each form is tried only where the one before it is missing from the file system.
 TEST(RenameNoReplace, TakesTheFirstFormTheFileSystemOffers) {
   const struct {
     int noReplaceError, linkError;
-    Calls calls;
+    bool moved;
+    Calls moves;
   } cases[] = {
-      {0, 0, {"renameat2"}},
-      {EINVAL, 0, {"renameat2", "linkat"}},
-      {ENOSYS, 0, {"renameat2", "linkat"}},
-      {EOPNOTSUPP, 0, {"renameat2", "linkat"}},
-      {EINVAL, EPERM, {"renameat2", "linkat", "fstatat", "renameat"}},
-      {ENOSYS, EOPNOTSUPP, {"renameat2", "linkat", "fstatat", "renameat"}},
-      {EINVAL, ENOSYS, {"renameat2", "linkat", "fstatat", "renameat"}},
+      {0, 0, true, {"renameat2"}},
+      {EINVAL, 0, true, {"renameat2", "linkat"}},
+      {ENOSYS, 0, true, {"renameat2", "linkat"}},
+      {EOPNOTSUPP, 0, true, {"renameat2", "linkat"}},
+      {EINVAL, EPERM, true, {"renameat2", "linkat", "renameat"}},
+      {ENOSYS, EOPNOTSUPP, true, {"renameat2", "linkat", "renameat"}},
+      {EINVAL, ENOSYS, true, {"renameat2", "linkat", "renameat"}},
+      {EXDEV, 0, false, {"renameat2"}},
+      {EACCES, 0, false, {"renameat2"}},
+      {EINVAL, EACCES, false, {"renameat2", "linkat"}},
+      {EINVAL, EXDEV, false, {"renameat2", "linkat"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.noReplaceError << " " << c.linkError);
     TempDir dir;
     writeFile(dir / "a.jpg", "photo");
     FakeMoveCalls fake(c.noReplaceError, c.linkError);
-    EXPECT_TRUE(core::renameNoReplace(dir / "a.jpg", dir / "b.jpg"));
-    EXPECT_EQ(fake.calls, c.calls);
-    EXPECT_EQ(testing_support::entries(dir.path()), (std::set<std::string>{"b.jpg"}));
-    EXPECT_EQ(readFile(dir / "b.jpg"), "photo");
-  }
-}
-
-TEST(RenameNoReplace, AFailureThatIsNoMissingFormEndsTheMove) {
-  const struct {
-    int noReplaceError, linkError;
-    const char* neverCalled;
-  } cases[] = {
-      {EXDEV, 0, "linkat"},
-      {EACCES, 0, "linkat"},
-      {EINVAL, EACCES, "renameat"},
-      {EINVAL, EXDEV, "renameat"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.noReplaceError << " " << c.linkError);
-    TempDir dir;
-    writeFile(dir / "a.jpg", "photo");
-    FakeMoveCalls fake(c.noReplaceError, c.linkError);
-    EXPECT_FALSE(core::renameNoReplace(dir / "a.jpg", dir / "b.jpg"));
-    EXPECT_EQ(std::count(fake.calls.begin(), fake.calls.end(), c.neverCalled), 0);
-    EXPECT_EQ(testing_support::entries(dir.path()), (std::set<std::string>{"a.jpg"}));
+    EXPECT_EQ(core::renameNoReplace(dir / "a.jpg", dir / "b.jpg"), c.moved);
+    EXPECT_EQ(fake.moves, c.moves);
+    const std::string name = c.moved ? "b.jpg" : "a.jpg";
+    EXPECT_EQ(testing_support::entries(dir.path()), (std::set<std::string>{name}));
+    EXPECT_EQ(readFile(dir / name), "photo");
   }
 }
 
@@ -202,7 +188,7 @@ TEST(RenameNoReplace, EachFormRefusesATakenName) {
     FakeMoveCalls fake(form.noReplaceError, form.linkError);
     EXPECT_FALSE(core::renameNoReplace(dir / "a.jpg", dir / "b.jpg"));
     EXPECT_FALSE(core::renameNoReplace(dir / "a.jpg", dir / "link.jpg"));
-    EXPECT_EQ(std::count(fake.calls.begin(), fake.calls.end(), "renameat"), 0);
+    EXPECT_EQ(std::count(fake.moves.begin(), fake.moves.end(), "renameat"), 0);
     EXPECT_EQ(readFile(dir / "a.jpg"), "mine");
     EXPECT_EQ(readFile(dir / "b.jpg"), "theirs");
     char target[64] = {};
