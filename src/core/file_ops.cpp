@@ -11,7 +11,9 @@
 
 #include "core/atomic_file.h"
 #include "core/errors.h"
+#include "core/move_calls.h"
 #include "core/text_file.h"
+#include "core/unique_fd.h"
 
 namespace core {
 
@@ -22,17 +24,6 @@ bool fileExists(const std::string& path) {
 }
 
 namespace {
-
-class ClosedOnExit {
- public:
-  explicit ClosedOnExit(int fd) : fd_(fd) {}
-  ~ClosedOnExit() { ::close(fd_); }
-  ClosedOnExit(const ClosedOnExit&) = delete;
-  ClosedOnExit& operator=(const ClosedOnExit&) = delete;
-
- private:
-  int fd_;
-};
 
 // Reads the rest of a source only so that a failure of it is thrown.
 void readToEnd(int fd) {
@@ -51,7 +42,7 @@ void copyFile(const std::string& from, const std::string& to) {
   } catch (const IoError& e) {
     throw namingFile(kCannotOpen, from, e);
   }
-  ClosedOnExit closer(source);
+  const UniqueFd closer(source);
   bool reading = false;  // which file failed, for the message
   try {
     AtomicFileWriter out(to);
@@ -78,26 +69,43 @@ void copyFile(const std::string& from, const std::string& to) {
 
 bool deleteFile(const std::string& path) { return unlink(path.c_str()) == 0; }
 
+MoveCalls moveCalls = {::renameat2, ::linkat, ::renameat, ::fstatat};
+
 namespace {
 
+// The flag is missing where the file system or the kernel lacks it.
+bool noReplaceRefused(int err) { return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP; }
+
+// Hard links are missing on exFAT and on many FUSE and network shares.
+bool linkRefused(int err) { return err == EPERM || err == EOPNOTSUPP || err == ENOSYS; }
+
 // Moves to a name that must be free; false, with errno set, when it could not.
-bool moveToFreeName(const std::string& from, const std::string& to) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // A file system without the flag: link() refuses an existing name just the same.
-  if (link(from.c_str(), to.c_str()) != 0) return false;
-  if (unlink(from.c_str()) != 0) {
+bool moveToFreeName(int fromDir, const char* from, int toDir, const char* to) {
+  if (moveCalls.renameat2(fromDir, from, toDir, to, RENAME_NOREPLACE) == 0) return true;
+  if (!noReplaceRefused(errno)) return false;
+  // A link refuses an existing name just the same.
+  if (moveCalls.linkat(fromDir, from, toDir, to, 0) == 0) {
+    if (unlinkat(fromDir, from, 0) == 0) return true;
     const int err = errno;
-    unlink(to.c_str());
+    unlinkat(toDir, to, 0);
     errno = err;
     return false;
   }
-  return true;
+  if (!linkRefused(errno)) return false;
+  // Neither form here. A file that appears under the name between the test and the rename is
+  // replaced: that window is accepted.
+  struct stat st;
+  if (moveCalls.fstatat(toDir, to, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return errno == ENOENT && moveCalls.renameat(fromDir, from, toDir, to) == 0;
 }
 
-bool sameFile(const std::string& a, const std::string& b) {
+bool sameFile(int aDir, const char* a, int bDir, const char* b) {
   struct stat x, y;
-  return lstat(a.c_str(), &x) == 0 && lstat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev &&
+  return moveCalls.fstatat(aDir, a, &x, AT_SYMLINK_NOFOLLOW) == 0 &&
+         moveCalls.fstatat(bDir, b, &y, AT_SYMLINK_NOFOLLOW) == 0 && x.st_dev == y.st_dev &&
          x.st_ino == y.st_ino;
 }
 
@@ -109,27 +117,33 @@ size_t nameStart(const std::string& path) {
 // `to` names the file `from` itself. Where the file system ignores letter case it can be the
 // same entry spelled otherwise: passing through a free hidden name gives the file that spelling.
 // Another hard link of the file keeps both names.
-bool renameOntoItself(const std::string& from, const std::string& to) {
+bool renameOntoItself(int fromDir, const std::string& from, int toDir, const std::string& to) {
   const size_t fromName = nameStart(from), toName = nameStart(to);
   if (from.compare(fromName, std::string::npos, to, toName) == 0) return true;
   const std::string aside = from.substr(0, fromName) + ".renaming-" + std::to_string(getpid());
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string name = aside + "-" + std::to_string(attempt);
-    if (!moveToFreeName(from, name)) {
+    if (!moveToFreeName(fromDir, from.c_str(), fromDir, name.c_str())) {
       if (errno == EEXIST) continue;
       return true;  // the file stays as it is, under its own name
     }
-    return moveToFreeName(name, to) || moveToFreeName(name, from);
+    return moveToFreeName(fromDir, name.c_str(), toDir, to.c_str()) ||
+           moveToFreeName(fromDir, name.c_str(), fromDir, from.c_str());
   }
   return true;
 }
 
 }  // namespace
 
-bool renameNoReplace(const std::string& from, const std::string& to) {
-  if (moveToFreeName(from, to)) return true;
+bool renameNoReplaceAt(int fromDir, const std::string& from, int toDir, const std::string& to) {
+  if (moveToFreeName(fromDir, from.c_str(), toDir, to.c_str())) return true;
   // The file's own name is refused too (EEXIST, or EROFS on a read-only medium).
-  return sameFile(from, to) && renameOntoItself(from, to);
+  return sameFile(fromDir, from.c_str(), toDir, to.c_str()) &&
+         renameOntoItself(fromDir, from, toDir, to);
+}
+
+bool renameNoReplace(const std::string& from, const std::string& to) {
+  return renameNoReplaceAt(AT_FDCWD, from, AT_FDCWD, to);
 }
 
 }  // namespace core

@@ -10,9 +10,13 @@ bool fileExists(const std::string& path);
 void copyFile(const std::string& from, const std::string& to);
 // Removes a file; false when it could not be removed.
 bool deleteFile(const std::string& path);
-// Renames without ever replacing another file; false on failure. A new name that is the
-// file's own name succeeds and changes nothing, save that where the file system ignores letter
-// case the file takes the new spelling.
+// Renames without ever replacing another file knowingly; false on failure. A new name that is
+// the file's own name succeeds and changes nothing, save that where the file system ignores
+// letter case the file takes the new spelling. Where the file system can refuse an existing
+// name neither in the rename nor in a hard link, the name is tested right before the rename.
 bool renameNoReplace(const std::string& from, const std::string& to);
+// The same with each name taken relative to a folder's descriptor, as the *at system calls
+// take it (AT_FDCWD: the working folder).
+bool renameNoReplaceAt(int fromDir, const std::string& from, int toDir, const std::string& to);
 
 }  // namespace core

@@ -18,8 +18,9 @@ std::string newPhotoPath(const std::string& folder, const std::string& unit,
                          const std::string& number);
 
 // Renames the photos of the list as it was last read, in list order: the i-th gets the number
-// firstNumber + i brought to five digits by ZEROZ, whether or not earlier renames failed. A
-// rename never replaces another file; a photo already bearing its new name counts as renamed.
+// firstNumber + i brought to five digits by ZEROZ (past INT32_MAX it goes on, never wrapping),
+// whether or not earlier renames failed. A rename never replaces another file; a photo already
+// bearing its new name counts as renamed.
 PhotoRenaming renamePhotos(const PhotoList& list, const std::string& unit, int32_t firstNumber);
 
 }  // namespace core

@@ -8,11 +8,14 @@
 #include <utility>
 
 #include "core/grid.h"
+#include "core/unique_fd.h"
 
 namespace core {
 
 // One run of the distribution: the places met so far, the folders it made and the moves that
 // failed. Paths are joined in UTF-8 and handed to the system in the locale's narrow encoding.
+// Below the photo folder every level is opened without following a link, and the folders are
+// made and the photos moved through the descriptors so opened: what was checked is what is used.
 class PlaceDistribution {
  public:
   // `photoFolder` ends in "/".
@@ -25,12 +28,15 @@ class PlaceDistribution {
   int failedMoves() const { return failed_; }
 
  private:
-  void makePlaceFolder(const std::string& place);
-  bool move(const std::string& fileName, const std::string& place) const;
+  int photoFolder();
+  UniqueFd makePlaceFolder(const std::string& narrowPlace);
+  UniqueFd openPlaceFolder(const std::string& narrowPlace);
+  bool move(const std::string& fileName, int placeFolder) const;
 
   std::string folder_;
+  UniqueFd photos_;  // opened for the first place
   // Each place met so far, and whether its rows may move (a place that would lead out of the
-  // photo folder may not).
+  // photo folder, by ".." or through a symbolic link, may not).
   std::unordered_map<std::string, bool> places_;
   // Identities of the folders made in this run: a second place that lands on one of them (other
   // letter case on a file system that ignores it) is refused, not merged into it.

@@ -8,24 +8,11 @@
 #include <cstring>
 
 #include "core/errors.h"
+#include "core/unique_fd.h"
 
 namespace core {
 
 namespace {
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // Opens for reading; a folder opens on Linux but is refused as the program's files refuse it.
 int openForReading(const std::string& path, struct stat& st) {
@@ -56,7 +43,7 @@ int openFileForReading(const std::string& path) {
 
 std::string readWholeFile(const std::string& path) {
   struct stat st;
-  Fd fd(openForReading(path, st));
+  const UniqueFd fd(openForReading(path, st));
 
   std::string data;
   // The size is only a hint: devices and /proc files report 0 or change while read.

@@ -2,16 +2,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/file_ops.h"
+#include "fake_move_calls.h"
 #include "test_support.h"
 
 namespace {
 
 using testing_support::exists;
+using testing_support::FakeMoveCalls;
+using testing_support::kMoveForms;
 using testing_support::readFile;
 using testing_support::TempDir;
 using testing_support::writeFile;
@@ -136,6 +142,86 @@ TEST(RenameNoReplace, FailuresReturnFalse) {
   EXPECT_FALSE(core::renameNoReplace(dir / "missing", dir / "g"));
   EXPECT_FALSE(core::renameNoReplace(dir / "f", dir / "no-folder/g"));
   EXPECT_EQ(readFile(dir / "f"), "x");
+}
+
+using Calls = std::vector<std::string>;
+
+// Each form is tried only where the one before it is missing from the file system.
+TEST(RenameNoReplace, TakesTheFirstFormTheFileSystemOffers) {
+  const struct {
+    int noReplaceError, linkError;
+    bool moved;
+    Calls moves;
+  } cases[] = {
+      {0, 0, true, {"renameat2"}},
+      {EINVAL, 0, true, {"renameat2", "linkat"}},
+      {ENOSYS, 0, true, {"renameat2", "linkat"}},
+      {EOPNOTSUPP, 0, true, {"renameat2", "linkat"}},
+      {EINVAL, EPERM, true, {"renameat2", "linkat", "renameat"}},
+      {ENOSYS, EOPNOTSUPP, true, {"renameat2", "linkat", "renameat"}},
+      {EINVAL, ENOSYS, true, {"renameat2", "linkat", "renameat"}},
+      {EXDEV, 0, false, {"renameat2"}},
+      {EACCES, 0, false, {"renameat2"}},
+      {EINVAL, EACCES, false, {"renameat2", "linkat"}},
+      {EINVAL, EXDEV, false, {"renameat2", "linkat"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.noReplaceError << " " << c.linkError);
+    TempDir dir;
+    writeFile(dir / "a.jpg", "photo");
+    FakeMoveCalls fake(c.noReplaceError, c.linkError);
+    EXPECT_EQ(core::renameNoReplace(dir / "a.jpg", dir / "b.jpg"), c.moved);
+    EXPECT_EQ(fake.moves, c.moves);
+    const std::string name = c.moved ? "b.jpg" : "a.jpg";
+    EXPECT_EQ(testing_support::entries(dir.path()), (std::set<std::string>{name}));
+    EXPECT_EQ(readFile(dir / name), "photo");
+  }
+}
+
+TEST(RenameNoReplace, EachFormRefusesATakenName) {
+  for (const auto& form : kMoveForms) {
+    SCOPED_TRACE(form.what);
+    TempDir dir;
+    writeFile(dir / "a.jpg", "mine");
+    writeFile(dir / "b.jpg", "theirs");
+    ASSERT_EQ(symlink((dir / "nowhere").c_str(), (dir / "link.jpg").c_str()), 0);
+    FakeMoveCalls fake(form.noReplaceError, form.linkError);
+    EXPECT_FALSE(core::renameNoReplace(dir / "a.jpg", dir / "b.jpg"));
+    EXPECT_FALSE(core::renameNoReplace(dir / "a.jpg", dir / "link.jpg"));
+    EXPECT_EQ(std::count(fake.moves.begin(), fake.moves.end(), "renameat"), 0);
+    EXPECT_EQ(readFile(dir / "a.jpg"), "mine");
+    EXPECT_EQ(readFile(dir / "b.jpg"), "theirs");
+    char target[64] = {};
+    EXPECT_GT(readlink((dir / "link.jpg").c_str(), target, sizeof target - 1), 0);
+    EXPECT_EQ(std::string(target), dir / "nowhere");
+  }
+}
+
+// Whether the folder's file system takes "X" for "x".
+bool ignoresLetterCase(const TempDir& dir) {
+  writeFile(dir / "case-probe", "");
+  const bool ignores = exists(dir / "CASE-PROBE");
+  unlink((dir / "case-probe").c_str());
+  return ignores;
+}
+
+TEST(RenameNoReplace, AChangeOfLetterCaseAloneGivesTheNewSpellingOrKeepsTheOld) {
+  for (const auto& form : kMoveForms) {
+    for (const bool refused : {false, true}) {
+      SCOPED_TRACE(testing::Message() << form.what << (refused ? ", new spelling refused" : ""));
+      TempDir dir;
+      writeFile(dir / "img_0001.jpg", "photo");
+      FakeMoveCalls fake(form.noReplaceError, form.linkError);
+      // Played where the file system keeps letter case apart.
+      if (!ignoresLetterCase(dir)) fake.spelling(dir / "IMG_0001.jpg", dir / "img_0001.jpg");
+      if (refused) fake.refuseMovesTo(dir / "IMG_0001.jpg", EIO);
+      // Either way the photo bears its own name.
+      EXPECT_TRUE(core::renameNoReplace(dir / "img_0001.jpg", dir / "IMG_0001.jpg"));
+      const std::string name = refused ? "img_0001.jpg" : "IMG_0001.jpg";
+      EXPECT_EQ(testing_support::entries(dir.path()), (std::set<std::string>{name}));
+      EXPECT_EQ(readFile(dir / name), "photo");
+    }
+  }
 }
 
 }  // namespace

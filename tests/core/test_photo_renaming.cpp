@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -8,6 +10,7 @@
 
 #include "core/photo_list.h"
 #include "core/photo_renaming.h"
+#include "fake_move_calls.h"
 #include "test_support.h"
 
 namespace {
@@ -90,6 +93,32 @@ TEST_F(PhotoRenaming, NumbersPastFiveDigitsKeepAllTheirDigits) {
   EXPECT_EQ(contents(), (Contents{{"00000-99998.jpg", "a.jpg"},
                                   {"00000-99999.jpg", "b.jpg"},
                                   {"00000-100000.jpg", "c.jpg"}}));
+}
+
+TEST_F(PhotoRenaming, NumbersPastTheSigned32BitRangeGoOn) {
+  photos({"a.jpg", "b.jpg"});
+  const core::PhotoRenaming r = core::renamePhotos(list, "00001", INT32_MAX);
+  EXPECT_EQ(r.failures, 0);
+  EXPECT_EQ(r.lastNumber, "2147483648");
+  EXPECT_EQ(contents(),
+            (Contents{{"00001-2147483647.jpg", "a.jpg"}, {"00001-2147483648.jpg", "b.jpg"}}));
+}
+
+TEST_F(PhotoRenaming, EveryFormOfMoveCountsATakenNameAsAFailure) {
+  for (const auto& form : testing_support::kMoveForms) {
+    SCOPED_TRACE(form.what);
+    for (const auto& name : entries(dir.path())) unlink((dir / name).c_str());
+    photos({"a.jpg", "b.JPG", "c.jpg"});
+    // Taken after the list was read, so the list does not hold it.
+    writeFile(dir / "00012-00008.jpg", "other");
+    testing_support::FakeMoveCalls fake(form.noReplaceError, form.linkError);
+    const core::PhotoRenaming r = core::renamePhotos(list, "00012", 7);
+    EXPECT_EQ(r.failures, 1);
+    EXPECT_EQ(contents(), (Contents{{"00012-00007.jpg", "a.jpg"},
+                                    {"00012-00008.jpg", "other"},
+                                    {"00012-00009.jpg", "c.jpg"},
+                                    {"b.JPG", "b.JPG"}}));
+  }
 }
 
 TEST_F(PhotoRenaming, SameNumbersAgainSucceedAndChangeNothing) {

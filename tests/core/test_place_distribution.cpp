@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "core/errors.h"
 #include "core/grid.h"
 #include "core/place_distribution.h"
+#include "fake_move_calls.h"
 #include "test_support.h"
 
 namespace {
@@ -22,7 +24,10 @@ using testing_support::TempDir;
 using testing_support::writeFile;
 
 using Rows = std::vector<std::pair<std::string, std::string>>;  // file name, place
-using Tree = std::map<std::string, std::string>;  // path below the root -> contents, "/" folders
+// Path below the root -> contents; a folder's path ends in "/", a symbolic link's contents are
+// "-> " and its target.
+using Tree = std::map<std::string, std::string>;
+constexpr std::string_view kLink = "-> ";
 
 core::Grid gridOf(const Rows& rows) {
   core::Grid grid(static_cast<int>(rows.size()) + 2);
@@ -42,6 +47,8 @@ class Place {
     for (const auto& [path, contents] : before) {
       if (path.back() == '/')
         mkdir((dir / path).c_str(), 0755);
+      else if (contents.starts_with(kLink))
+        std::filesystem::create_symlink(contents.substr(kLink.size()), dir / path);
       else
         writeFile(dir / path, contents);
     }
@@ -54,14 +61,18 @@ class Place {
     Tree out;
     for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path())) {
       const std::string rel = e.path().string().substr(dir.path().size());
-      if (e.is_directory())
+      if (e.is_symlink())
+        out[rel] = std::string(kLink) + std::filesystem::read_symlink(e.path()).string();
+      else if (e.is_directory())
         out[rel + "/"] = "";
       else
         out[rel] = readFile(e.path());
     }
     return out;
   }
-  int distribute(const Rows& rows) const { return core::distributeByPlace(gridOf(rows), photos()); }
+  int distribute(const Rows& rows, const std::string& through = "photos/") const {
+    return core::distributeByPlace(gridOf(rows), dir / through);
+  }
 
  private:
   TempDir dir;
@@ -156,6 +167,67 @@ TEST(Distribution, MovesEachPhotoIntoItsPlaceAndCountsWhatFailed) {
     const Place place(c.before);
     EXPECT_EQ(place.distribute(c.rows), c.failed);
     EXPECT_EQ(place.tree(), c.after);
+  }
+}
+
+TEST(Distribution, APlaceThroughASymbolicLinkIsRefusedAndTheRunGoesOn) {
+  const Tree before{{"outside/", ""},
+                    {"outside/odir/", ""},
+                    {"outside/odir/old.jpg", "old"},
+                    {"outside/f.jpg", "f"},
+                    {"photos/a.jpg", "a"},
+                    {"photos/b.jpg", "b"},
+                    {"photos/c.jpg", "c"},
+                    {"photos/d.jpg", "d"},
+                    {"photos/e.jpg", "e"},
+                    {"photos/f.jpg", "-> ../outside/f.jpg"},
+                    {"photos/L", "-> ../outside/odir"},
+                    {"photos/U", "-> .."},
+                    {"photos/D", "-> ../outside/nowhere"},
+                    {"photos/sub/", ""},
+                    {"photos/S", "-> sub"}};
+  const Place place(before);
+  const int failed = place.distribute({{"a.jpg", "L"},
+                                       {"b.jpg", "L/new"},
+                                       {"c.jpg", "D"},
+                                       {"d.jpg", "U"},
+                                       {"e.jpg", "S/P"},
+                                       {"e.jpg", "P"},
+                                       {"f.jpg", "P"},
+                                       {"a.jpg", "L"}});
+  EXPECT_EQ(failed, 6);
+  Tree after = before;
+  after.erase("photos/e.jpg");
+  after.erase("photos/f.jpg");
+  after.insert({{"photos/", ""},
+                {"photos/P/", ""},
+                {"photos/P/e.jpg", "e"},
+                // A photo that is itself a link moves as the link.
+                {"photos/P/f.jpg", "-> ../outside/f.jpg"}});
+  EXPECT_EQ(place.tree(), after);
+}
+
+TEST(Distribution, ThePhotoFolderMayBeReachedThroughALink) {
+  const Place place(Tree{{"photos/a.jpg", "a"}, {"via", "-> photos"}});
+  EXPECT_EQ(place.distribute({{"a.jpg", "P"}}, "via/"), 0);
+  EXPECT_EQ(
+      place.tree(),
+      (Tree{{"via", "-> photos"}, {"photos/", ""}, {"photos/P/", ""}, {"photos/P/a.jpg", "a"}}));
+}
+
+TEST(Distribution, EveryFormOfMoveCountsATakenNameAsAFailure) {
+  for (const auto& form : testing_support::kMoveForms) {
+    SCOPED_TRACE(form.what);
+    const Tree before{{"photos/a.jpg", "new"},   {"photos/b.jpg", "b"},
+                      {"photos/c.jpg", "c"},     {"photos/P/", ""},
+                      {"photos/P/a.jpg", "old"}, {"photos/P/c.jpg", "-> nowhere"}};
+    const Place place(before);
+    testing_support::FakeMoveCalls fake(form.noReplaceError, form.linkError);
+    EXPECT_EQ(place.distribute({{"a.jpg", "P"}, {"b.jpg", "P"}, {"c.jpg", "P"}}), 2);
+    Tree after = before;
+    after.erase("photos/b.jpg");
+    after.insert({{"photos/", ""}, {"photos/P/b.jpg", "b"}});
+    EXPECT_EQ(place.tree(), after);
   }
 }
 
