@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../described_grid.h"
 #include "core/grid.h"
 #include "core/inventory_files.h"
 #include "ui/text.h"
@@ -42,18 +43,13 @@ class Editing : public WindowTest {
   // row). Column 0 of the info row names a real picture, so a load on the info row would show.
   void makeInventory(const std::vector<Photo>& rows, bool display, const std::string& info,
                      int col = 1, int row = 2) {
-    core::Grid g(static_cast<int>(rows.size()) + 2);
-    g.setCell(0, 0, "Имя файла");
-    g.setCell(1, 0, "Место съемки");
-    g.setCell(2, 0, "Описание фотографии");
+    std::vector<std::string> descriptions;
+    for (const Photo& p : rows) descriptions.push_back(p.description);
+    core::Grid g = describedGrid(
+        descriptions, info, [&](int i) { return rows[i].name; }, "");
     g.setCell(0, 1, "info.png");
-    g.setCell(1, 1, "Информация:");
-    g.setCell(2, 1, info);
     for (size_t i = 0; i < rows.size(); ++i) {
-      const int r = static_cast<int>(i) + 2;
-      g.setCell(0, r, rows[i].name);
-      g.setCell(1, r, rows[i].place);
-      g.setCell(2, r, rows[i].description);
+      g.setCell(1, static_cast<int>(i) + 2, rows[i].place);
       writeJpeg(photos / rows[i].name, rows[i].size.width(), rows[i].size.height(), rows[i].color);
     }
     QImage png(kInfoPicture, QImage::Format_RGB32);
