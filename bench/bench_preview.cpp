@@ -125,6 +125,13 @@ struct Window {
 
 // Made in main and gone before the QApplication is.
 std::unique_ptr<Window> theWindow;
+// A step that went wrong makes the run fail, whatever its times.
+bool stepsWentWrong = false;
+
+void fail(benchmark::State& state, const char* why) {
+  stepsWentWrong = true;
+  state.SkipWithError(why);
+}
 
 void BM_StepAfterRest(benchmark::State& state) {
   Window& w = *theWindow;
@@ -137,8 +144,8 @@ void BM_StepAfterRest(benchmark::State& state) {
     w.stepDown();
   }
   if (w.prefetch().picturesTaken() - taken != static_cast<int>(state.iterations()))
-    state.SkipWithError("a step did not show the picture decoded ahead");
-  if (!w.prompts.errors().isEmpty()) state.SkipWithError("error box");
+    fail(state, "a step did not show the picture decoded ahead");
+  if (!w.prompts.errors().isEmpty()) fail(state, "error box");
 }
 
 // Steps back to back with only the event loop between them, as under auto-repeat.
@@ -155,7 +162,7 @@ void BM_HeldKeyStep(benchmark::State& state) {
     }
     w.stepDown();
   }
-  if (!w.prompts.errors().isEmpty()) state.SkipWithError("error box");
+  if (!w.prompts.errors().isEmpty()) fail(state, "error box");
 }
 
 BENCHMARK(BM_PreviewLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
@@ -172,7 +179,7 @@ BENCHMARK(BM_HeldKeyStep)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetit
 int summary(const bench::TimesReporter& times) {
   const double load = times.median("BM_PreviewLoad"), full = times.median("BM_FullDecodeThenScale");
   const double rest = times.median("BM_StepAfterRest"), held = times.median("BM_HeldKeyStep");
-  int failures = 0;
+  int failures = stepsWentWrong ? 1 : 0;
   if (load > 0 && full > 0) {
     const bool ok = load <= full / 2;
     std::printf("preview %.1f ms (decoded %dx%d), full decode + scale %.1f ms, ratio %.2f (%s)\n",
