@@ -165,7 +165,12 @@ void BM_HeldKeyStep(benchmark::State& state) {
   if (!w.prompts.errors().isEmpty()) fail(state, "error box");
 }
 
-BENCHMARK(BM_PreviewLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+// The load and a held key's step take a second each time, as they are compared closely.
+BENCHMARK(BM_PreviewLoad)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.0)
+    ->Repetitions(5);
 BENCHMARK(BM_FullDecodeThenScale)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 // Each step waits untimed for the rest before it: a few suffice.
 BENCHMARK(BM_StepAfterRest)
@@ -173,7 +178,11 @@ BENCHMARK(BM_StepAfterRest)
     ->UseRealTime()
     ->Iterations(20)
     ->Repetitions(5);
-BENCHMARK(BM_HeldKeyStep)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_HeldKeyStep)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.0)
+    ->Repetitions(5);
 
 // Prints the figures; 0 when every limit holds.
 int summary(const bench::TimesReporter& times) {
