@@ -1,22 +1,38 @@
-// Loading the preview of a 6000 by 4000 photo, next to a full-resolution decode and a scale.
+// Loading the preview of a 6000 by 4000 photo, next to a full-resolution decode and a scale;
+// and stepping through a folder of such photos in the window, once after a rest and once with
+// a held key, next to that load. The load must take at most half the full decode, a step after
+// a rest at most 0.1 of the load, and a step of a held key at most 1.1 of it.
+#include <QtWidgets/qtestsupport_widgets.h>
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
 
+#include "../tests/ui/ui_test_support.h"
 #include "bench_support.h"
 #include "ui/widgets/preview_image.h"
+#include "ui/widgets/string_grid.h"
+#include "ui/window/tform1.h"
 
 namespace {
+
+constexpr double kLimitAfterRest = 0.1;
+constexpr double kLimitHeldKey = 1.1;
+// Copies of the photo in the window's folder: the rows a held key runs through.
+constexpr int kRows = 8;
 
 std::optional<bench::TempFolder> photoFolder;
 std::string photoPath;
@@ -73,22 +89,138 @@ void BM_FullDecodeThenScale(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_PreviewLoad)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FullDecodeThenScale)->Unit(benchmark::kMillisecond);
+// The window over a folder of copies of the photo, the display on, the cursor on the first.
+struct Window {
+  Window() {
+    for (int i = 0; i < kRows; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "00000-%05d.jpg", i + 1);
+      std::filesystem::copy_file(photoPath, photos / name);
+    }
+    env = std::make_unique<TestEnvironment>(program.path());
+    form = std::make_unique<TForm1>(prompts, *env);
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get())) throw std::runtime_error("window not shown");
+    form->CheckBox1->setChecked(true);
+    prompts.dialogAnswers.push_back(QString::fromStdString(photos.path()));
+    form->Button1Click();
+    if (grid().rowCount() != kRows + 2 || grid().row() != 2 || !prompts.errors().isEmpty())
+      throw std::runtime_error("folder not opened");
+  }
+  StringGrid& grid() { return *form->StringGrid1; }
+  PreviewPrefetch& prefetch() { return form->Image1->prefetcher(); }
+  bool atLastRow() { return grid().row() + 1 >= grid().rowCount(); }
+  // One step down, as the Down key makes it, and the window drawn.
+  void stepDown() {
+    grid().setRow(grid().row() + 1);
+    QCoreApplication::processEvents();
+  }
+
+  // The folders first, so the window is gone before they are.
+  bench::TempFolder program{"bench-preview-program"}, photos{"bench-preview-photos"};
+  ScriptedPrompts prompts;
+  std::unique_ptr<TestEnvironment> env;
+  std::unique_ptr<TForm1> form;
+};
+
+// Made in main and gone before the QApplication is.
+std::unique_ptr<Window> theWindow;
+// A step that went wrong makes the run fail, whatever its times.
+bool stepsWentWrong = false;
+
+void fail(benchmark::State& state, const char* why) {
+  stepsWentWrong = true;
+  state.SkipWithError(why);
+}
+
+void BM_StepAfterRest(benchmark::State& state) {
+  Window& w = *theWindow;
+  const int taken = w.prefetch().picturesTaken();
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (w.atLastRow()) w.grid().setRow(2);
+    w.prefetch().waitForIdle();  // the rest: the row below is decoded
+    state.ResumeTiming();
+    w.stepDown();
+  }
+  if (w.prefetch().picturesTaken() - taken != static_cast<int>(state.iterations()))
+    fail(state, "a step did not show the picture decoded ahead");
+  if (!w.prompts.errors().isEmpty()) fail(state, "error box");
+}
+
+// Steps back to back with only the event loop between them, as under auto-repeat.
+void BM_HeldKeyStep(benchmark::State& state) {
+  Window& w = *theWindow;
+  for (auto _ : state) {
+    if (w.atLastRow()) {
+      // Back to the top with nothing decoded ahead: the key is pressed there without a rest.
+      state.PauseTiming();
+      w.grid().setRow(2);
+      w.prefetch().waitForIdle();
+      w.prefetch().stop();
+      state.ResumeTiming();
+    }
+    w.stepDown();
+  }
+  if (!w.prompts.errors().isEmpty()) fail(state, "error box");
+}
+
+// The load and a held key's step take a second each time, as they are compared closely.
+BENCHMARK(BM_PreviewLoad)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.0)
+    ->Repetitions(5);
+BENCHMARK(BM_FullDecodeThenScale)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+// Each step waits untimed for the rest before it: a few suffice.
+BENCHMARK(BM_StepAfterRest)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(20)
+    ->Repetitions(5);
+BENCHMARK(BM_HeldKeyStep)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.0)
+    ->Repetitions(5);
+
+// Prints the figures; 0 when every limit holds.
+int summary(const bench::TimesReporter& times) {
+  const double load = times.median("BM_PreviewLoad"), full = times.median("BM_FullDecodeThenScale");
+  const double rest = times.median("BM_StepAfterRest"), held = times.median("BM_HeldKeyStep");
+  int failures = stepsWentWrong ? 1 : 0;
+  if (load > 0 && full > 0) {
+    const bool ok = load <= full / 2;
+    std::printf("preview %.1f ms (decoded %dx%d), full decode + scale %.1f ms, ratio %.2f (%s)\n",
+                load, previewSize.width(), previewSize.height(), full, load / full,
+                ok ? "within 0.5" : "EXCEEDS 0.5");
+    failures += !ok;
+  }
+  auto step = [&](const char* what, double ms, double limit) {
+    if (ms <= 0 || load <= 0) return;
+    const bool ok = ms / load <= limit;
+    std::printf("%s %.2f ms, synchronous load %.1f ms, ratio %.3f (%s %.1f)\n", what, ms, load,
+                ms / load, ok ? "within" : "EXCEEDS", limit);
+    failures += !ok;
+  };
+  step("step after a rest", rest, kLimitAfterRest);
+  step("step of a held key", held, kLimitHeldKey);
+  return failures;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   bench::offscreenByDefault();
+  bench::utf8LocaleByDefault();
   QApplication app(argc, argv);
-  if (!bench::initialize(argc, argv)) return 1;
+  if (!bench::initialize(argc, argv, bench::Order::kInterleaved)) return 1;
   makePhoto();
+  theWindow = std::make_unique<Window>();
   bench::TimesReporter reporter;
   bench::runAll(reporter);
+  const int failures = summary(reporter);
+  theWindow.reset();
   photoFolder.reset();
-  double preview = reporter.last("BM_PreviewLoad"), full = reporter.last("BM_FullDecodeThenScale");
-  if (preview > 0 && full > 0)
-    std::printf("preview %.1f ms (decoded %dx%d), full decode + scale %.1f ms, ratio %.2f\n",
-                preview, previewSize.width(), previewSize.height(), full, preview / full);
-  return preview > 0 && full > 0 && preview > full / 2 ? 1 : 0;
+  return failures == 0 ? 0 : 1;
 }

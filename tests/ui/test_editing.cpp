@@ -11,121 +11,13 @@
 
 #include "core/grid.h"
 #include "core/inventory_files.h"
+#include "editing_fixture.h"
 #include "ui/text.h"
-#include "window_fixture.h"
 
 namespace {
 
 const QColor kYellow(255, 255, 0);
 const char* const kSameWords = "То же самое";
-
-struct Photo {
-  std::string name;
-  QSize size;
-  QColor color;
-  std::string place, description;
-};
-
-// The pictures differ in size, so the preview's picture tells which one was loaded.
-const std::vector<Photo> kPhotos = {
-    {"a.jpg", {40, 30}, Qt::red, "Москва", "Дом"},
-    {"b.JPG", {30, 40}, Qt::green, "Тула", "Сад"},
-    {"c.jpg", {50, 20}, Qt::blue, "Орёл", ""},
-};
-const QSize kInfoPicture(64, 16);
-
-bool looksLike(const QColor& a, const QColor& b) {
-  return std::abs(a.red() - b.red()) < 60 && std::abs(a.green() - b.green()) < 60 &&
-         std::abs(a.blue() - b.blue()) < 60 && a.alpha() == 255;
-}
-
-class Editing : public WindowTest {
- protected:
-  std::string base() const { return photos / "opis"; }
-
-  // The photos and the inventory "opis" of their rows, which the settings file resumes at (col,
-  // row). Column 0 of the info row names a real picture, so a load on the info row would show.
-  void makeInventory(const std::vector<Photo>& rows, bool display, const std::string& info,
-                     int col = 1, int row = 2) {
-    core::Grid g(static_cast<int>(rows.size()) + 2);
-    g.setCell(0, 0, "Имя файла");
-    g.setCell(1, 0, "Место съемки");
-    g.setCell(2, 0, "Описание фотографии");
-    g.setCell(0, 1, "info.png");
-    g.setCell(1, 1, "Информация:");
-    g.setCell(2, 1, info);
-    for (size_t i = 0; i < rows.size(); ++i) {
-      const int r = static_cast<int>(i) + 2;
-      g.setCell(0, r, rows[i].name);
-      g.setCell(1, r, rows[i].place);
-      g.setCell(2, r, rows[i].description);
-      writeJpeg(photos / rows[i].name, rows[i].size.width(), rows[i].size.height(), rows[i].color);
-    }
-    QImage png(kInfoPicture, QImage::Format_RGB32);
-    png.fill(Qt::white);
-    png.save(qs(photos / "info.png"), "PNG");
-    writeText(base() + ".333", core::format333(g));
-    writeSettings(std::string(display ? "+" : "-") + "\n" + std::to_string(col) + "\n" +
-                  std::to_string(row) + "\n" + photos.path() + "\n" + base() + "\n");
-  }
-
-  // A fresh window over the standard inventory, shown and active, the grid's editor focused.
-  void open(bool display, int col = 1, int row = 2, const std::string& info = "Архив 1985") {
-    form.reset();
-    makeInventory(kPhotos, display, info, col, row);
-    startShown();
-  }
-
-  void startShown() {
-    start();
-    f().show();
-    f().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f()));
-    grid().openEditor();
-    // On a hidden row the grid itself holds the focus.
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_TRUE(focus == grid().editor() || focus == &grid());
-    prompts.clear();
-  }
-
-  void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QWidget* target = QApplication::focusWidget();
-    ASSERT_TRUE(target);
-    QTest::keyClick(target, k, mods);
-  }
-
-  // A key held down: X11 sends a release and a press for every repeat, then the real release.
-  void holdKey(Qt::Key k, int repeats) {
-    QWidget* target = QApplication::focusWidget();
-    ASSERT_TRUE(target);
-    auto send = [&](QEvent::Type type, bool repeat) {
-      QKeyEvent event(type, k, Qt::NoModifier, QString(), repeat);
-      QApplication::sendEvent(target, &event);
-    };
-    send(QEvent::KeyPress, false);
-    for (int i = 0; i < repeats; ++i) {
-      send(QEvent::KeyRelease, true);
-      send(QEvent::KeyPress, true);
-    }
-    send(QEvent::KeyRelease, false);
-  }
-
-  // Cyrillic cannot go through QTest::keyClicks.
-  void typeInto(QWidget* w, const QString& text) {
-    for (QChar ch : text)
-      QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-  }
-
-  void clickCell(int col, int row) {
-    QTest::mouseClick(grid().viewport(), Qt::LeftButton, Qt::NoModifier,
-                      grid().cellRect(col, row).center());
-  }
-
-  QSize picture() { return f().Image1->picture().size(); }
-  std::string edit3() { return bytes(f().Edit3->text()); }
-  QColor editorBase() { return grid().editor()->palette().color(QPalette::Base); }
-  void removePhoto(const std::string& name) { std::remove((photos / name).c_str()); }
-};
 
 TEST_F(Editing, ClickOnTheInfoRowShowsItsTextAndLoadsNoPicture) {
   open(true);

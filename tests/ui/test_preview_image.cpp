@@ -10,7 +10,9 @@
 
 #include "../core/test_support.h"
 #include "core/errors.h"
+#include "ui/widgets/preview_decode.h"
 #include "ui/widgets/preview_image.h"
+#include "ui/widgets/preview_prefetch.h"
 
 using testing_support::TempDir;
 using testing_support::writeFile;
@@ -205,4 +207,34 @@ TEST(PreviewImage, LeftReleaseInsideClicks) {
   QTest::mouseRelease(&preview, Qt::RightButton, {}, QPoint(100, 100));
   QTest::mouseRelease(&preview, Qt::LeftButton, {}, QPoint(300, 100));
   EXPECT_EQ(clicks, 1);
+}
+
+TEST(PreviewImage, KeepsDecodedAheadOnlyTheShownAndTheRequestedPictures) {
+  Loaded t;
+  const char* names[] = {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"};
+  for (int i = 0; i < 5; ++i)
+    writeFile(t.dir / names[i], encode(twoColours(20 + 10 * i, 20), "JPG"));
+  PreviewPrefetch& prefetch = t.preview.prefetcher();
+  t.preview.loadFromFile(t.dir / "a.jpg");
+
+  // Work for files no longer asked for is dropped, whether it has run or not.
+  t.preview.prefetch({t.dir / "b.jpg", t.dir / "c.jpg"});
+  t.preview.prefetch({t.dir / "d.jpg"});
+  prefetch.waitForIdle();
+  EXPECT_EQ(prefetch.keptCount(), 2u);
+  EXPECT_FALSE(prefetch.take(t.dir / "b.jpg"));
+  EXPECT_FALSE(prefetch.take(t.dir / "c.jpg"));
+
+  t.preview.loadFromFile(t.dir / "d.jpg");
+  EXPECT_EQ(prefetch.picturesTaken(), 1);
+  EXPECT_EQ(t.preview.picture().size(), QSize(50, 20));
+  t.preview.prefetch({t.dir / "e.jpg", t.dir / "c.jpg"});
+  prefetch.waitForIdle();
+  EXPECT_EQ(prefetch.keptCount(), PreviewPrefetch::kKept);
+  EXPECT_FALSE(prefetch.take(t.dir / "a.jpg"));
+  for (const char* name : {"c.jpg", "d.jpg", "e.jpg"}) {
+    std::optional<DecodedPicture> kept = prefetch.take(t.dir / name);
+    ASSERT_TRUE(kept) << name;
+    EXPECT_EQ(kept->image, decodePicture(t.dir / name).image) << name;
+  }
 }

@@ -1,24 +1,12 @@
 #include "ui/widgets/preview_image.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <QBuffer>
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
-#include <cerrno>
-
-#include "core/errors.h"
 
 // The ui library is static: without this reference its resources are not linked in.
 static void initResources() { Q_INIT_RESOURCE(resources); }
 
 namespace {
-
-// The biggest the box becomes (the enlarged preview): decoding for it serves every size.
-constexpr QSize kLargestBox(777, 777);
 
 QImage placeholderPicture() {
   initResources();
@@ -30,90 +18,29 @@ QImage placeholderPicture() {
   return image;
 }
 
-// The extension with its dot, or empty when the last path component has none.
-std::string extensionOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  size_t dot = path.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-  return path.substr(dot);
-}
-
-// The Qt image format the extension names, or empty.
-QByteArray formatFor(const std::string& extension) {
-  if (extension.size() < 2) return {};
-  QByteArray name = QByteArray::fromStdString(extension.substr(1)).toLower();
-  static const QList<QByteArray> formats = QImageReader::supportedImageFormats();
-  return formats.contains(name) ? name : QByteArray();
-}
-
-bool readWholeFile(const std::string& path, QByteArray& bytes) {
-  // Non-blocking, so a pipe that bears a photo's name cannot hang the window.
-  int fd;
-  do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) return false;
-  struct stat st;
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  bytes.clear();
-  if (ok) bytes.reserve(static_cast<qsizetype>(st.st_size));
-  char chunk[65536];
-  while (ok) {
-    ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = n == 0;
-      break;
-    }
-    bytes.append(chunk, static_cast<qsizetype>(n));
-  }
-  ::close(fd);
-  return ok;
-}
-
 }  // namespace
 
 PreviewImage::PreviewImage(QWidget* parent) : QWidget(parent) { setPicture(placeholderPicture()); }
 
 void PreviewImage::loadFromFile(const std::string& path) {
-  std::string extension = extensionOf(path);
-  QByteArray format = formatFor(extension);
-  if (format.isEmpty()) throw core::Error("Unknown picture extension \"" + extension + "\"");
-  QByteArray bytes;
-  if (!readWholeFile(path, bytes)) throw core::Error("Unable to open file \"" + path + "\"");
-
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer, format);
-  reader.setAutoDetectImageFormat(false);
-  reader.setAutoTransform(true);
-  QSize shown = reader.size();
-  // The scaled size applies before the orientation is applied.
-  bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
-  if (turned) shown.transpose();
-  if (shown.isValid()) {
-    // Never enlarge in the decoder: painting enlarges small pictures.
-    QSize target = fitRect(shown, kLargestBox).size().boundedTo(shown).expandedTo(QSize(1, 1));
-    if (target != shown) reader.setScaledSize(turned ? target.transposed() : target);
-  }
-  QImage image = reader.read();
-  if (image.isNull()) throw core::Error("Cannot decode picture \"" + path + "\"");
-  picture_ = std::move(image);
-  pictureSize_ = shown.isValid() ? shown : picture_.size();
-  changed();
+  std::optional<DecodedPicture> ahead = prefetch_.take(path);
+  showDecoded(ahead ? std::move(*ahead) : decodePicture(path), path);
 }
 
-void PreviewImage::setPicture(const QImage& image) {
-  picture_ = image;
-  pictureSize_ = image.size();
-  changed();
+void PreviewImage::setPicture(const QImage& image) { showDecoded({image, image.size(), {}}, {}); }
+
+void PreviewImage::prefetch(const std::vector<std::string>& paths) {
+  prefetch_.request(paths, shownPath_, shown_);
 }
 
-void PreviewImage::changed() {
+void PreviewImage::showDecoded(DecodedPicture picture, const std::string& path) {
+  shown_ = std::move(picture);
+  shownPath_ = path;
   scaled_ = QPixmap();
   update();
 }
 
-QRect PreviewImage::pictureRect() const { return fitRect(pictureSize_, size()); }
+QRect PreviewImage::pictureRect() const { return fitRect(shown_.shownSize, size()); }
 
 QRect PreviewImage::fitRect(const QSize& picture, const QSize& box) {
   if (picture.width() <= 0 || picture.height() <= 0) return {};
@@ -126,12 +53,12 @@ QRect PreviewImage::fitRect(const QSize& picture, const QSize& box) {
 
 void PreviewImage::paintEvent(QPaintEvent*) {
   QRect target = pictureRect();
-  if (target.isEmpty() || picture_.isNull()) return;
+  if (target.isEmpty() || shown_.image.isNull()) return;
   qreal ratio = devicePixelRatioF();
   QSize pixels = (QSizeF(target.size()) * ratio).toSize();
   if (scaled_.isNull() || scaled_.size() != pixels) {
     scaled_ = QPixmap::fromImage(
-        picture_.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        shown_.image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     scaled_.setDevicePixelRatio(ratio);
   }
   QPainter painter(this);

@@ -5,6 +5,10 @@
 #include <QWidget>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "ui/widgets/preview_decode.h"
+#include "ui/widgets/preview_prefetch.h"
 
 class PreviewImage : public QWidget {
   Q_OBJECT
@@ -15,9 +19,16 @@ class PreviewImage : public QWidget {
   // Loads the picture file named by the bytes of path; its format is chosen by the file's
   // extension in any letter case. Throws core::Error when the file cannot be read, its
   // extension names no picture format or its data cannot be decoded; the picture shown stays.
+  // A picture decoded ahead for the file as it is now shows at once.
   void loadFromFile(const std::string& path);
   void setPicture(const QImage& image);
-  const QImage& picture() const { return picture_; }
+  const QImage& picture() const { return shown_.image; }
+
+  // Decodes these files in the background for later loads; work for other files stops.
+  void prefetch(const std::vector<std::string>& paths);
+  // No more background work, nothing decoded ahead kept.
+  void stopPrefetching() { prefetch_.stop(); }
+  PreviewPrefetch& prefetcher() { return prefetch_; }
   // The rectangle the picture is drawn in, inside this widget.
   QRect pictureRect() const;
   // The proportional rule: full width and proportional height (truncated); when that is too
@@ -31,9 +42,10 @@ class PreviewImage : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  void changed();
+  void showDecoded(DecodedPicture picture, const std::string& path);
 
-  QImage picture_;     // possibly decoded smaller than the file holds
-  QSize pictureSize_;  // the picture's size as shown, which the rule scales
-  QPixmap scaled_;     // picture_ as last painted
+  DecodedPicture shown_;
+  std::string shownPath_;  // the file shown_ came from; empty for a picture set directly
+  QPixmap scaled_;         // shown_ as last painted
+  PreviewPrefetch prefetch_;
 };

@@ -1,6 +1,8 @@
 // Describing photographs: the grid's click behaviour, its keys, and the info text in the memo.
 #include <QCheckBox>
 #include <QLineEdit>
+#include <string>
+#include <vector>
 
 #include "ui/prompts.h"
 #include "ui/text.h"
@@ -14,6 +16,17 @@ void TForm1::StringGrid1Click() {
   StringGrid1->setHint(StringGrid1->cell(2, row));
   if (CheckBox1->isChecked() && row != 1) Image1->loadFromFile(DIRNAME + StringGrid1->cell(0, row));
   Edit3->setText(qs(StringGrid1->cell(0, row)));
+  prefetchNeighbours();
+}
+
+void TForm1::prefetchNeighbours() {
+  if (!CheckBox1->isChecked()) return;
+  const int row = StringGrid1->row();
+  std::vector<std::string> paths;
+  // Down first: the way an archivist goes through a folder.
+  for (int r : {row + 1, row - 1})
+    if (r >= 2 && r < StringGrid1->rowCount()) paths.push_back(DIRNAME + StringGrid1->cell(0, r));
+  Image1->prefetch(paths);
 }
 
 void TForm1::StringGrid1KeyUp(int key, Qt::KeyboardModifiers) {

@@ -195,6 +195,10 @@ void TForm1::bindEvents() {
   Edit3->onDblClick = [this] { Edit3DblClick(); };
 
   Image1->onClick = [this] { runUserEvent([this] { Image1Click(); }); };
+  // With the display off nothing is decoded, in the background either.
+  connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) {
+    if (!on) Image1->stopPrefetching();
+  });
   connect(Timer1, &QTimer::timeout, this, [this] { runUserEvent([this] { Timer1Timer(); }); });
 
   // The window previews every key before the focused control does.

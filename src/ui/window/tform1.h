@@ -125,6 +125,9 @@ class TForm1 : public QWidget {
   // An empty memo and one data row per name of the photo list, its file name alone filled in.
   void rebuildGridFromPhotoList();
   void previewKey(QWidget* receiver, QKeyEvent* key);
+  // While the cursor rests, the photos one row up and down are decoded in the background, so
+  // that a step there shows at once.
+  void prefetchNeighbours();
 
   Prompts& prompts_;
   Environment& env_;

@@ -1,0 +1,155 @@
+#include "ui/widgets/preview_prefetch.h"
+
+#include <QMetaObject>
+#include <QRunnable>
+#include <QThread>
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+
+struct PreviewPrefetch::Job {
+  explicit Job(std::string p) : path(std::move(p)) {}
+  const std::string path;
+  QRunnable* task = nullptr;  // the pool's; only to take it off the queue before it starts
+  std::atomic<bool> cancelled{false};
+
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool started = false;                   // guarded by mutex
+  bool done = false;                      // guarded by mutex
+  std::optional<DecodedPicture> picture;  // guarded by mutex; none when the decode failed
+};
+
+class PreviewPrefetch::Task : public QRunnable {
+ public:
+  Task(PreviewPrefetch* owner, std::shared_ptr<Job> job) : owner_(owner), job_(std::move(job)) {}
+
+  void run() override {
+    {
+      std::lock_guard lock(job_->mutex);
+      job_->started = true;
+    }
+    std::optional<DecodedPicture> picture;
+    if (!job_->cancelled) {
+      ++owner_->backgroundDecodes_;
+      // A failure is the load's to report, when the user gets there.
+      try {
+        picture = decodePicture(job_->path);
+      } catch (...) {
+      }
+    }
+    {
+      std::lock_guard lock(job_->mutex);
+      job_->picture = std::move(picture);
+      job_->done = true;
+    }
+    job_->finished.notify_all();
+    // The owner waits for the pool before it goes, so it is still there.
+    QMetaObject::invokeMethod(
+        owner_, [owner = owner_, job = job_] { owner->deliver(job); }, Qt::QueuedConnection);
+  }
+
+ private:
+  PreviewPrefetch* owner_;
+  std::shared_ptr<Job> job_;
+};
+
+PreviewPrefetch::PreviewPrefetch(QObject* parent) : QObject(parent) {
+  // One core stays with the window's thread, which must never wait for a neighbour's decode.
+  pool_.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 2));
+}
+
+PreviewPrefetch::~PreviewPrefetch() {
+  stop();
+  pool_.waitForDone();
+}
+
+void PreviewPrefetch::request(const std::vector<std::string>& paths, const std::string& shownPath,
+                              const DecodedPicture& shown) {
+  auto wanted = [&](const std::string& path) {
+    return path == shownPath || std::find(paths.begin(), paths.end(), path) != paths.end();
+  };
+  std::erase_if(jobs_, [&](const std::shared_ptr<Job>& job) {
+    if (wanted(job->path)) return false;
+    cancel(*job);
+    return true;
+  });
+  // A file changed since its decode is decoded again.
+  std::erase_if(kept_, [&](const auto& entry) {
+    return !wanted(entry.first) || !entry.second.source ||
+           identityAt(entry.first) != entry.second.source;
+  });
+  if (!shownPath.empty() && shown.source) keep(shownPath, shown);
+  for (const std::string& path : paths) {
+    const bool atHand =
+        std::any_of(kept_.begin(), kept_.end(), [&](const auto& e) { return e.first == path; }) ||
+        std::any_of(jobs_.begin(), jobs_.end(), [&](const auto& j) { return j->path == path; });
+    if (!atHand) start(path);
+  }
+}
+
+std::optional<DecodedPicture> PreviewPrefetch::take(const std::string& path) {
+  auto job = std::find_if(jobs_.begin(), jobs_.end(),
+                          [&](const std::shared_ptr<Job>& j) { return j->path == path; });
+  if (job != jobs_.end()) {
+    std::shared_ptr<Job> j = *job;
+    jobs_.erase(job);
+    std::unique_lock lock(j->mutex);
+    // Only this thread queues tasks, so while it is here no new task can reuse the address
+    // of one that has already finished.
+    if (!j->started && pool_.tryTake(j->task)) {
+      delete j->task;
+      return std::nullopt;
+    }
+    j->finished.wait(lock, [&] { return j->done; });
+    if (j->picture) keep(path, std::move(*j->picture));
+  }
+  auto entry =
+      std::find_if(kept_.begin(), kept_.end(), [&](const auto& e) { return e.first == path; });
+  if (entry == kept_.end()) return std::nullopt;
+  if (!entry->second.source || identityAt(path) != entry->second.source) {
+    kept_.erase(entry);
+    return std::nullopt;
+  }
+  ++picturesTaken_;
+  return entry->second;
+}
+
+void PreviewPrefetch::stop() {
+  for (const std::shared_ptr<Job>& job : jobs_) cancel(*job);
+  jobs_.clear();
+  kept_.clear();
+}
+
+void PreviewPrefetch::waitForIdle() {
+  pool_.waitForDone();
+  for (const std::shared_ptr<Job>& job : std::vector(jobs_)) deliver(job);
+}
+
+void PreviewPrefetch::start(const std::string& path) {
+  auto job = std::make_shared<Job>(path);
+  job->task = new Task(this, job);
+  jobs_.push_back(job);
+  pool_.start(job->task);
+}
+
+void PreviewPrefetch::cancel(Job& job) {
+  job.cancelled = true;
+  std::lock_guard lock(job.mutex);
+  if (!job.started && pool_.tryTake(job.task)) delete job.task;
+}
+
+void PreviewPrefetch::deliver(const std::shared_ptr<Job>& job) {
+  auto it = std::find(jobs_.begin(), jobs_.end(), job);
+  if (it == jobs_.end()) return;
+  jobs_.erase(it);
+  std::lock_guard lock(job->mutex);
+  if (job->picture) keep(job->path, std::move(*job->picture));
+}
+
+void PreviewPrefetch::keep(const std::string& path, DecodedPicture picture) {
+  if (!picture.source) return;
+  std::erase_if(kept_, [&](const auto& e) { return e.first == path; });
+  kept_.insert(kept_.begin(), {path, std::move(picture)});
+  if (kept_.size() > kKept) kept_.resize(kKept);
+}
