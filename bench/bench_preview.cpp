@@ -134,36 +134,33 @@ void fail(benchmark::State& state, const char* why) {
   state.SkipWithError(why);
 }
 
-void BM_StepAfterRest(benchmark::State& state) {
+// Steps down, each after an untimed rest in which the background work finishes; with
+// `dropAhead`, what it decoded is dropped before the step. Returns the pictures the steps took
+// from the background work.
+int stepsAfterRest(benchmark::State& state, bool dropAhead) {
   Window& w = *theWindow;
   const int taken = w.prefetch().picturesTaken();
   for (auto _ : state) {
     state.PauseTiming();
     if (w.atLastRow()) w.grid().setRow(2);
-    w.prefetch().waitForIdle();  // the rest: the row below is decoded
+    w.prefetch().waitForIdle();
+    if (dropAhead) w.prefetch().stop();
     state.ResumeTiming();
     w.stepDown();
   }
-  if (w.prefetch().picturesTaken() - taken != static_cast<int>(state.iterations()))
-    fail(state, "a step did not show the picture decoded ahead");
   if (!w.prompts.errors().isEmpty()) fail(state, "error box");
+  return w.prefetch().picturesTaken() - taken;
+}
+
+void BM_StepAfterRest(benchmark::State& state) {
+  if (stepsAfterRest(state, false) != static_cast<int>(state.iterations()))
+    fail(state, "a step did not show the picture decoded ahead");
 }
 
 // The synchronous step: nothing decoded ahead, nothing decoding meanwhile. The same window work
 // as a held key's step (the click behaviour, the painting), so the two compare like for like.
 void BM_SynchronousStep(benchmark::State& state) {
-  Window& w = *theWindow;
-  const int taken = w.prefetch().picturesTaken();
-  for (auto _ : state) {
-    state.PauseTiming();
-    if (w.atLastRow()) w.grid().setRow(2);
-    w.prefetch().stop();
-    w.prefetch().waitForIdle();
-    state.ResumeTiming();
-    w.stepDown();
-  }
-  if (w.prefetch().picturesTaken() != taken) fail(state, "a step used a picture decoded ahead");
-  if (!w.prompts.errors().isEmpty()) fail(state, "error box");
+  if (stepsAfterRest(state, true) != 0) fail(state, "a step used a picture decoded ahead");
 }
 
 // Steps back to back with only the event loop between them, as under auto-repeat.
