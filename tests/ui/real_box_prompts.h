@@ -18,8 +18,7 @@ class RealBoxPrompts : public ScriptedPrompts {
     QTimer::singleShot(0, &box, [this, &box] {
       ++opened;
       if (whileOpen) whileOpen(box);
-      QWidget* target = QApplication::focusWidget();
-      QTest::keyPress(target && target->window() == &box ? target : &box, Qt::Key_Return);
+      QTest::keyPress(keyTargetIn(&box), Qt::Key_Return);
     });
     box.exec();
   }

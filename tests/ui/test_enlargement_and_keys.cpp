@@ -248,8 +248,7 @@ TEST_F(KeysWithRealBox, KeysMeantForAnOpenBoxNeverReachTheWindow) {
   QWidget* windowFocus = focus();
   prompts.whileOpen = [&](QMessageBox& box) {
     for (Qt::Key k : {Qt::Key_F1, Qt::Key_F3, Qt::Key_F10}) {
-      QWidget* inBox = QApplication::focusWidget();
-      QTest::keyClick(inBox && inBox->window() == &box ? inBox : &box, k);
+      QTest::keyClick(keyTargetIn(&box), k);
       // Even sent by code straight to the window's control, past the modality.
       QKeyEvent direct(QEvent::KeyPress, k, Qt::NoModifier);
       QApplication::sendEvent(windowFocus, &direct);

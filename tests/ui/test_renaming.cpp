@@ -267,11 +267,7 @@ TEST_F(Renaming, LastBoxPutAwayKeepsTheTypedInventory) {
     const char* what;
     void (*putAway)(QMessageBox& box);
   } ways[] = {
-      {"Escape",
-       [](QMessageBox& box) {
-         QWidget* focused = QApplication::focusWidget();
-         QTest::keyClick(focused && focused->window() == &box ? focused : &box, Qt::Key_Escape);
-       }},
+      {"Escape", [](QMessageBox& box) { QTest::keyClick(keyTargetIn(&box), Qt::Key_Escape); }},
       {"close button", [](QMessageBox& box) { box.close(); }},
   };
   openPhotos({"a.jpg", "b.JPG"});
@@ -395,10 +391,7 @@ TEST(QtPromptsBoxes, OnlyTheButtonsAnswer) {
       QTest::keyClick(b, b->button(which)->shortcut()[0].key());
     };
   };
-  auto escape = [box] {
-    QWidget* focused = QApplication::focusWidget();
-    QTest::keyClick(focused && focused->window() == box() ? focused : box(), Qt::Key_Escape);
-  };
+  auto escape = [box] { QTest::keyClick(keyTargetIn(box()), Qt::Key_Escape); };
   auto closeButton = [box] { box()->close(); };
   auto quit = [] { QCoreApplication::exit(0); };
   const struct {

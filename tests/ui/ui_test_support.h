@@ -1,5 +1,6 @@
 #pragma once
 // Scripted prompts, a test environment and small fixtures for the window tests.
+#include <QApplication>
 #include <QColor>
 #include <QImage>
 #include <QString>
@@ -76,6 +77,12 @@ class ScriptedPrompts : public Prompts {
     return v;
   }
 };
+
+// Where a key typed while a box is open lands: the box's focused control, or the box itself.
+inline QWidget* keyTargetIn(QWidget* box) {
+  QWidget* focused = QApplication::focusWidget();
+  return focused && focused->window() == box ? focused : box;
+}
 
 class TestEnvironment : public Environment {
  public:
