@@ -417,10 +417,13 @@ TEST(QtPromptsBoxes, OnlyTheButtonsAnswer) {
     SCOPED_TRACE(c.what);
     Answer answer = c.answer == Yes ? No : Yes;
     bool goOn = !c.goOn;
+    // Owns the acts' timers: an act left pending (a box that never ran its loop because the
+    // program was quitting) must not fire in a later test.
+    QObject acts;
     QTimer::singleShot(0, [&] {
-      QTimer::singleShot(0, c.act ? c.act : confirmActs[i]);
+      QTimer::singleShot(0, &acts, c.act ? c.act : confirmActs[i]);
       answer = prompts.confirm(u("Желаете?"));
-      QTimer::singleShot(0, c.act ? c.act : errorActs[i]);
+      QTimer::singleShot(0, &acts, c.act ? c.act : errorActs[i]);
       goOn = prompts.error(u("Access denied"));
       QCoreApplication::exit(0);
     });
