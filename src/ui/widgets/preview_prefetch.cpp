@@ -76,22 +76,15 @@ void PreviewPrefetch::request(const std::vector<std::string>& paths, const std::
   });
   // A file changed since its decode is decoded again.
   std::erase_if(kept_, [&](const auto& entry) {
-    return !wanted(entry.first) || !entry.second.source ||
-           identityAt(entry.first) != entry.second.source;
+    return !wanted(entry.first) || identityAt(entry.first) != entry.second.source;
   });
-  if (!shownPath.empty() && shown.source) keep(shownPath, shown);
-  for (const std::string& path : paths) {
-    const bool atHand =
-        std::any_of(kept_.begin(), kept_.end(), [&](const auto& e) { return e.first == path; }) ||
-        std::any_of(jobs_.begin(), jobs_.end(), [&](const auto& j) { return j->path == path; });
-    if (!atHand) start(path);
-  }
+  if (!shownPath.empty()) keep(shownPath, shown);
+  for (const std::string& path : paths)
+    if (keptFor(path) == kept_.end() && jobFor(path) == jobs_.end()) start(path);
 }
 
 std::optional<DecodedPicture> PreviewPrefetch::take(const std::string& path) {
-  auto job = std::find_if(jobs_.begin(), jobs_.end(),
-                          [&](const std::shared_ptr<Job>& j) { return j->path == path; });
-  if (job != jobs_.end()) {
+  if (auto job = jobFor(path); job != jobs_.end()) {
     std::shared_ptr<Job> j = *job;
     jobs_.erase(job);
     std::unique_lock lock(j->mutex);
@@ -104,10 +97,9 @@ std::optional<DecodedPicture> PreviewPrefetch::take(const std::string& path) {
     j->finished.wait(lock, [&] { return j->done; });
     if (j->picture) keep(path, std::move(*j->picture));
   }
-  auto entry =
-      std::find_if(kept_.begin(), kept_.end(), [&](const auto& e) { return e.first == path; });
+  const auto entry = keptFor(path);
   if (entry == kept_.end()) return std::nullopt;
-  if (!entry->second.source || identityAt(path) != entry->second.source) {
+  if (identityAt(path) != entry->second.source) {
     kept_.erase(entry);
     return std::nullopt;
   }
@@ -147,9 +139,19 @@ void PreviewPrefetch::deliver(const std::shared_ptr<Job>& job) {
   if (job->picture) keep(job->path, std::move(*job->picture));
 }
 
+std::vector<std::shared_ptr<PreviewPrefetch::Job>>::iterator PreviewPrefetch::jobFor(
+    const std::string& path) {
+  return std::find_if(jobs_.begin(), jobs_.end(), [&](const auto& j) { return j->path == path; });
+}
+
+PreviewPrefetch::Kept::iterator PreviewPrefetch::keptFor(const std::string& path) {
+  return std::find_if(kept_.begin(), kept_.end(), [&](const auto& e) { return e.first == path; });
+}
+
 void PreviewPrefetch::keep(const std::string& path, DecodedPicture picture) {
+  // A picture from a file that changed while it was read names no file to check against.
   if (!picture.source) return;
-  std::erase_if(kept_, [&](const auto& e) { return e.first == path; });
+  if (auto old = keptFor(path); old != kept_.end()) kept_.erase(old);
   kept_.insert(kept_.begin(), {path, std::move(picture)});
   if (kept_.size() > kKept) kept_.resize(kKept);
 }

@@ -46,17 +46,20 @@ class PreviewPrefetch : public QObject {
  private:
   struct Job;
   class Task;
+  using Kept = std::vector<std::pair<std::string, DecodedPicture>>;
 
   void start(const std::string& path);
   void cancel(Job& job);
   // A finished decode, at this object's thread; a job no longer wanted is ignored.
   void deliver(const std::shared_ptr<Job>& job);
   void keep(const std::string& path, DecodedPicture picture);
+  std::vector<std::shared_ptr<Job>>::iterator jobFor(const std::string& path);
+  Kept::iterator keptFor(const std::string& path);
 
   // Decodes queued or under way for the files still wanted.
   std::vector<std::shared_ptr<Job>> jobs_;
-  // Newest first, at most kKept.
-  std::vector<std::pair<std::string, DecodedPicture>> kept_;
+  // Newest first, at most kKept; each with the identity of the file it was decoded from.
+  Kept kept_;
   std::atomic<int> backgroundDecodes_{0};
   int picturesTaken_ = 0;
   QThreadPool pool_;
