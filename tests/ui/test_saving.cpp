@@ -259,6 +259,10 @@ TEST_F(Saving, FailureStopsTheSaveAtItsStep) {
     ASSERT_EQ(unlink(path.c_str()), 0);
     ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
   };
+  const auto linkToFullDisk = [](const std::string& path) {
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    ASSERT_EQ(symlink("/dev/full", path.c_str()), 0);
+  };
   // The backup copy and the grid XML file are named in their messages.
   const auto named = [&](const char* action, const std::string& ext, const char* reason) {
     return std::string(action) + " \"" + base() + ext + "\": " + reason;
@@ -280,10 +284,7 @@ TEST_F(Saving, FailureStopsTheSaveAtItsStep) {
        {Target, Old, Old, Old, Old}},
       {".bkp links to a full disk",
        named("Cannot create file", ".bkp", "Disk Full"),
-       [&] {
-         ASSERT_EQ(unlink((base() + ".bkp").c_str()), 0);
-         ASSERT_EQ(symlink("/dev/full", (base() + ".bkp").c_str()), 0);
-       },
+       [&] { linkToFullDisk(base() + ".bkp"); },
        {Target, Old, Old, Old, Old}},
       {".csv is a folder",
        "Access denied",
@@ -295,10 +296,7 @@ TEST_F(Saving, FailureStopsTheSaveAtItsStep) {
        {New, New, New, Target, Old}},
       {".xml links to a full disk",
        named("Cannot create file", ".xml", "Disk Full"),
-       [&] {
-         ASSERT_EQ(unlink((base() + ".xml").c_str()), 0);
-         ASSERT_EQ(symlink("/dev/full", (base() + ".xml").c_str()), 0);
-       },
+       [&] { linkToFullDisk(base() + ".xml"); },
        {New, New, New, Target, Old}},
       {"control character in a cell", "Illegal character", [] {}, {New, New, New, Old, Old}, true},
       {"settings file is a folder",
