@@ -69,7 +69,7 @@ void copyFile(const std::string& from, const std::string& to) {
 
 bool deleteFile(const std::string& path) { return unlink(path.c_str()) == 0; }
 
-MoveCalls moveCalls = {::renameat2, ::linkat, ::renameat, ::fstatat};
+MoveCalls moveCalls = {::renameat2, ::linkat, ::renameat, ::fstatat, ::unlinkat};
 
 namespace {
 
@@ -79,27 +79,36 @@ bool noReplaceRefused(int err) { return err == EINVAL || err == ENOSYS || err ==
 // Hard links are missing on exFAT and on many FUSE and network shares.
 bool linkRefused(int err) { return err == EPERM || err == EOPNOTSUPP || err == ENOSYS; }
 
-// Moves to a name that must be free; false, with errno set, when it could not.
-bool moveToFreeName(int fromDir, const char* from, int toDir, const char* to) {
-  if (moveCalls.renameat2(fromDir, from, toDir, to, RENAME_NOREPLACE) == 0) return true;
-  if (!noReplaceRefused(errno)) return false;
+enum class Moved {
+  yes,
+  no,  // nothing changed; errno tells why
+  // Linked, but the old name could not be removed. Both names may lead to the file then, so
+  // this must never pass for a refusal of the file's own name.
+  halfway,
+};
+
+// Moves to a name that must be free.
+Moved moveToFreeName(int fromDir, const char* from, int toDir, const char* to) {
+  if (moveCalls.renameat2(fromDir, from, toDir, to, RENAME_NOREPLACE) == 0) return Moved::yes;
+  if (!noReplaceRefused(errno)) return Moved::no;
   // A link refuses an existing name just the same.
   if (moveCalls.linkat(fromDir, from, toDir, to, 0) == 0) {
-    if (unlinkat(fromDir, from, 0) == 0) return true;
-    const int err = errno;
-    unlinkat(toDir, to, 0);
-    errno = err;
-    return false;
+    if (moveCalls.unlinkat(fromDir, from, 0) == 0) return Moved::yes;
+    // A sticky folder lets anyone link another user's file but unlink neither name: where the
+    // new name cannot be removed again either, the file keeps both.
+    moveCalls.unlinkat(toDir, to, 0);
+    return Moved::halfway;
   }
-  if (!linkRefused(errno)) return false;
+  if (!linkRefused(errno)) return Moved::no;
   // Neither form here. A file that appears under the name between the test and the rename is
   // replaced: that window is accepted.
   struct stat st;
   if (moveCalls.fstatat(toDir, to, &st, AT_SYMLINK_NOFOLLOW) == 0) {
     errno = EEXIST;
-    return false;
+    return Moved::no;
   }
-  return errno == ENOENT && moveCalls.renameat(fromDir, from, toDir, to) == 0;
+  return errno == ENOENT && moveCalls.renameat(fromDir, from, toDir, to) == 0 ? Moved::yes
+                                                                              : Moved::no;
 }
 
 bool sameFile(int aDir, const char* a, int bDir, const char* b) {
@@ -123,12 +132,16 @@ bool renameOntoItself(int fromDir, const std::string& from, int toDir, const std
   const std::string aside = from.substr(0, fromName) + ".renaming-" + std::to_string(getpid());
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string name = aside + "-" + std::to_string(attempt);
-    if (!moveToFreeName(fromDir, from.c_str(), fromDir, name.c_str())) {
-      if (errno == EEXIST) continue;
-      return true;  // the file stays as it is, under its own name
-    }
-    return moveToFreeName(fromDir, name.c_str(), toDir, to.c_str()) ||
-           moveToFreeName(fromDir, name.c_str(), fromDir, from.c_str());
+    const Moved out = moveToFreeName(fromDir, from.c_str(), fromDir, name.c_str());
+    if (out == Moved::no && errno == EEXIST) continue;
+    // Refused, the file stays as it is, under its own name. Halfway, the rename has failed, and
+    // the hidden name is gone again wherever it could be removed.
+    if (out != Moved::yes) return out == Moved::no;
+    const Moved there = moveToFreeName(fromDir, name.c_str(), toDir, to.c_str());
+    if (there == Moved::yes) return true;
+    // Back to the old name, which after a half-done move does not mend the failure.
+    return moveToFreeName(fromDir, name.c_str(), fromDir, from.c_str()) == Moved::yes &&
+           there == Moved::no;
   }
   return true;
 }
@@ -136,7 +149,8 @@ bool renameOntoItself(int fromDir, const std::string& from, int toDir, const std
 }  // namespace
 
 bool renameNoReplaceAt(int fromDir, const std::string& from, int toDir, const std::string& to) {
-  if (moveToFreeName(fromDir, from.c_str(), toDir, to.c_str())) return true;
+  const Moved moved = moveToFreeName(fromDir, from.c_str(), toDir, to.c_str());
+  if (moved != Moved::no) return moved == Moved::yes;
   // The file's own name is refused too (EEXIST, or EROFS on a read-only medium).
   return sameFile(fromDir, from.c_str(), toDir, to.c_str()) &&
          renameOntoItself(fromDir, from, toDir, to);

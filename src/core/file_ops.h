@@ -14,6 +14,7 @@ bool deleteFile(const std::string& path);
 // the file's own name succeeds and changes nothing, save that where the file system ignores
 // letter case the file takes the new spelling. Where the file system can refuse an existing
 // name neither in the rename nor in a hard link, the name is tested right before the rename.
+// A move that could add the new name but not remove the old one has failed.
 bool renameNoReplace(const std::string& from, const std::string& to);
 // The same with each name taken relative to a folder's descriptor, as the *at system calls
 // take it (AT_FDCWD: the working folder).

@@ -1,13 +1,16 @@
 #pragma once
 // A file system for the move tests, put in place of the system calls of core/move_calls.h for
 // the life of the object: it can lack the no-replace rename or hard links, take a name for
-// another spelling of a file as a file system that ignores letter case does, and refuse moves
-// to a name. It records the moves tried.
+// another spelling of a file as a file system that ignores letter case does, refuse moves to a
+// name, and refuse to unlink names as a shared sticky folder of another user's files does. It
+// records the moves tried.
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,7 +24,7 @@ class FakeMoveCalls {
   explicit FakeMoveCalls(int noReplaceError = 0, int linkError = 0)
       : saved_(core::moveCalls), noReplaceError_(noReplaceError), linkError_(linkError) {
     current_ = this;
-    core::moveCalls = {renameat2, linkat, renameat, fstatat};
+    core::moveCalls = {renameat2, linkat, renameat, fstatat, unlinkat};
   }
   ~FakeMoveCalls() {
     core::moveCalls = saved_;
@@ -40,6 +43,11 @@ class FakeMoveCalls {
     refused_ = name;
     refusedError_ = error;
   }
+  // Unlinks of these paths fail with EPERM; with none given, unlinks of every name do.
+  void refuseUnlinks(const std::vector<std::string>& paths = {}) {
+    unlinkRefusedAll_ = paths.empty();
+    for (const auto& path : paths) unlinkRefused_.insert(pathOf(AT_FDCWD, path.c_str()));
+  }
 
   std::vector<std::string> moves;  // "renameat2", "linkat" or "renameat", in order
 
@@ -54,6 +62,17 @@ class FakeMoveCalls {
     return !alias_.empty() && name == alias_ && ::lstat(aliasOf_.c_str(), &st) == 0;
   }
   const char* resolve(const char* name) const { return aliasTaken(name) ? aliasOf_.c_str() : name; }
+  // The path of a name relative to a folder's descriptor, its folder without links, so that a
+  // refused path matches however the program reached it.
+  static std::string pathOf(int dir, const char* name) {
+    namespace fs = std::filesystem;
+    fs::path path = name;
+    if (path.is_relative())
+      path = (dir == AT_FDCWD ? fs::current_path()
+                              : fs::read_symlink("/proc/self/fd/" + std::to_string(dir))) /
+             path;
+    return (fs::weakly_canonical(path.parent_path()) / path.filename()).string();
+  }
   // The refusals that come before the real call; 0 for none.
   int refusal(const char* to, int formError) const {
     if (formError != 0) return formError;
@@ -79,6 +98,12 @@ class FakeMoveCalls {
   static int fstatat(int dir, const char* name, struct stat* st, int flags) {
     return ::fstatat(dir, fake().resolve(name), st, flags);
   }
+  static int unlinkat(int dir, const char* name, int flags) {
+    const auto& refused = fake().unlinkRefused_;
+    if (fake().unlinkRefusedAll_ || (!refused.empty() && refused.contains(pathOf(dir, name))))
+      return fail(EPERM);
+    return ::unlinkat(dir, fake().resolve(name), flags);
+  }
 
   static inline FakeMoveCalls* current_ = nullptr;
   core::MoveCalls saved_;
@@ -86,6 +111,8 @@ class FakeMoveCalls {
   std::string alias_, aliasOf_;
   std::string refused_;
   int refusedError_ = 0;
+  bool unlinkRefusedAll_ = false;
+  std::set<std::string> unlinkRefused_;
 };
 
 // The three forms of a no-replace move, as a file system offers them.

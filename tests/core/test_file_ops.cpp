@@ -15,6 +15,7 @@
 
 namespace {
 
+using testing_support::entries;
 using testing_support::exists;
 using testing_support::FakeMoveCalls;
 using testing_support::kMoveForms;
@@ -221,6 +222,77 @@ TEST(RenameNoReplace, AChangeOfLetterCaseAloneGivesTheNewSpellingOrKeepsTheOld) 
       EXPECT_EQ(testing_support::entries(dir.path()), (std::set<std::string>{name}));
       EXPECT_EQ(readFile(dir / name), "photo");
     }
+  }
+}
+
+// The names in a folder, the hidden name of a rename onto the file itself as ".renaming-".
+std::set<std::string> namesIn(const TempDir& dir) {
+  std::set<std::string> names;
+  for (const auto& name : entries(dir.path()))
+    names.insert(name.starts_with(".renaming-") ? ".renaming-" : name);
+  return names;
+}
+
+// Where hard links work but the no-replace flag does not, a shared sticky folder of another
+// user's photos lets a photo be linked under its new name and neither name be unlinked.
+TEST(RenameNoReplace, AMoveThatCannotRemoveTheOldNameFails) {
+  const struct {
+    const char* what;
+    const char* to;
+    bool otherLink;             // `to` is another hard link of the file
+    bool otherSpelling;         // `to` names the file on a file system that ignores letter case
+    const char* leftByCleanUp;  // the name the move made, where it cannot be removed again
+  } cases[] = {
+      {"a free name", "b.jpg", false, false, "b.jpg"},
+      {"another link of the file", "b.jpg", true, false, ".renaming-"},
+      {"another spelling of the file", "A.jpg", false, true, ".renaming-"},
+  };
+  for (const auto& c : cases) {
+    for (const bool cleanUpRefused : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.what << (cleanUpRefused ? ", clean-up refused" : ""));
+      TempDir dir;
+      writeFile(dir / "a.jpg", "photo");
+      std::set<std::string> left{"a.jpg"};
+      if (c.otherLink) {
+        ASSERT_EQ(link((dir / "a.jpg").c_str(), (dir / c.to).c_str()), 0);
+        left.insert(c.to);
+      }
+      FakeMoveCalls fake(EINVAL, 0);
+      if (c.otherSpelling && !ignoresLetterCase(dir)) fake.spelling(dir / c.to, dir / "a.jpg");
+      if (cleanUpRefused) {
+        fake.refuseUnlinks();
+        // Nothing can take away the name the move made: the file bears it as well.
+        left.insert(c.leftByCleanUp);
+      } else {
+        fake.refuseUnlinks({dir / "a.jpg"});
+      }
+      EXPECT_FALSE(core::renameNoReplace(dir / "a.jpg", dir / c.to));
+      EXPECT_EQ(namesIn(dir), left);
+      EXPECT_EQ(readFile(dir / "a.jpg"), "photo");
+    }
+  }
+}
+
+// The same folder for real, the test acting as another user.
+TEST(RenameNoReplace, EachFormFailsOnAnotherUsersPhotoInASharedStickyFolder) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs a file of another user";
+  for (const auto& form : kMoveForms) {
+    SCOPED_TRACE(form.what);
+    TempDir dir;
+    ASSERT_EQ(mkdir((dir / "shared").c_str(), 0755), 0);
+    chmod((dir / "shared").c_str(), 01777);
+    writeFile(dir / "shared/a.jpg", "photo");
+    chmod((dir / "shared/a.jpg").c_str(), 0666);
+    FakeMoveCalls fake(form.noReplaceError, form.linkError);
+    EXPECT_EQ(testing_support::runUnprivileged([&] {
+                return core::renameNoReplace(dir / "shared/a.jpg", dir / "shared/b.jpg") ? 1 : 0;
+              }),
+              0);
+    // The link, where made, cannot be removed again.
+    std::set<std::string> left = entries(dir / "shared");
+    left.erase("b.jpg");
+    EXPECT_EQ(left, (std::set<std::string>{"a.jpg"}));
+    EXPECT_EQ(readFile(dir / "shared/a.jpg"), "photo");
   }
 }
 

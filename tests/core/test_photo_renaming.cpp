@@ -121,6 +121,39 @@ TEST_F(PhotoRenaming, EveryFormOfMoveCountsATakenNameAsAFailure) {
   }
 }
 
+// Where hard links work but the no-replace flag does not, a shared sticky folder of another
+// user's photos lets a photo be linked under its new name and its old name not be unlinked.
+TEST_F(PhotoRenaming, APhotoThatKeepsItsOldNameCountsAsAFailure) {
+  const struct {
+    const char* what;
+    std::vector<std::string> unlinksRefused;
+    Contents after;
+  } cases[] = {
+      {"the new name removed again",
+       {"b.JPG"},
+       {{"00012-00007.jpg", "a.jpg"}, {"00012-00009.jpg", "c.jpg"}, {"b.JPG", "b.JPG"}}},
+      // Nothing can take the new name away: the photo bears both.
+      {"the new name kept",
+       {"b.JPG", "00012-00008.jpg"},
+       {{"00012-00007.jpg", "a.jpg"},
+        {"00012-00008.jpg", "b.JPG"},
+        {"00012-00009.jpg", "c.jpg"},
+        {"b.JPG", "b.JPG"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& name : entries(dir.path())) unlink((dir / name).c_str());
+    photos({"a.jpg", "b.JPG", "c.jpg"});
+    testing_support::FakeMoveCalls fake(EINVAL, 0);
+    std::vector<std::string> refused;
+    for (const auto& name : c.unlinksRefused) refused.push_back(dir / name);
+    fake.refuseUnlinks(refused);
+    const core::PhotoRenaming r = core::renamePhotos(list, "00012", 7);
+    EXPECT_EQ(r.failures, 1);
+    EXPECT_EQ(contents(), c.after);
+  }
+}
+
 TEST_F(PhotoRenaming, SameNumbersAgainSucceedAndChangeNothing) {
   photos({"a.jpg", "b.JPG"});
   ASSERT_EQ(core::renamePhotos(list, "00003", 1).failures, 0);

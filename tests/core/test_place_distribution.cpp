@@ -231,6 +231,44 @@ TEST(Distribution, EveryFormOfMoveCountsATakenNameAsAFailure) {
   }
 }
 
+// Where hard links work but the no-replace flag does not, a shared sticky folder of another
+// user's photos lets a photo be linked into its place folder and not be unlinked from its own.
+TEST(Distribution, APhotoLeftInThePhotoFolderCountsAsAFailure) {
+  const struct {
+    const char* what;
+    std::vector<std::string> unlinksRefused;
+    Tree after;
+  } cases[] = {
+      {"the link in the place folder removed again",
+       {"photos/b.jpg"},
+       {{"photos/", ""},
+        {"photos/b.jpg", "b"},
+        {"photos/P/", ""},
+        {"photos/P/a.jpg", "a"},
+        {"photos/P/c.jpg", "c"}}},
+      // Nothing can take the link away: the photo lies in both folders.
+      {"the link in the place folder kept",
+       {"photos/b.jpg", "photos/P/b.jpg"},
+       {{"photos/", ""},
+        {"photos/b.jpg", "b"},
+        {"photos/P/", ""},
+        {"photos/P/a.jpg", "a"},
+        {"photos/P/b.jpg", "b"},
+        {"photos/P/c.jpg", "c"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Place place(Tree{
+        {"photos/a.jpg", "a"}, {"photos/b.jpg", "b"}, {"photos/c.jpg", "c"}, {"photos/P/", ""}});
+    testing_support::FakeMoveCalls fake(EINVAL, 0);
+    std::vector<std::string> refused;
+    for (const auto& path : c.unlinksRefused) refused.push_back(place / path);
+    fake.refuseUnlinks(refused);
+    EXPECT_EQ(place.distribute({{"a.jpg", "P"}, {"b.jpg", "P"}, {"c.jpg", "P"}}), 1);
+    EXPECT_EQ(place.tree(), c.after);
+  }
+}
+
 TEST(Distribution, AFolderThatCannotBeMadeEndsTheRunAtItsRow) {
   const struct {
     const char* what;
