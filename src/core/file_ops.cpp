@@ -151,8 +151,10 @@ bool renameOntoItself(int fromDir, const std::string& from, int toDir, const std
 bool renameNoReplaceAt(int fromDir, const std::string& from, int toDir, const std::string& to) {
   const Moved moved = moveToFreeName(fromDir, from.c_str(), toDir, to.c_str());
   if (moved != Moved::no) return moved == Moved::yes;
-  // The file's own name is refused too (EEXIST, or EROFS on a read-only medium).
-  return sameFile(fromDir, from.c_str(), toDir, to.c_str()) &&
+  // The file's own name is refused too (EEXIST, or EROFS on a read-only medium); any other
+  // refusal is a failure whatever the names.
+  return (errno == EEXIST || errno == EROFS) &&
+         sameFile(fromDir, from.c_str(), toDir, to.c_str()) &&
          renameOntoItself(fromDir, from, toDir, to);
 }
 

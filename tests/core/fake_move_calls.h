@@ -38,7 +38,8 @@ class FakeMoveCalls {
     alias_ = alias;
     aliasOf_ = file;
   }
-  // Every move to `name` fails with `error`.
+  // Every move to `name` fails with `error`, but while `name` is another spelling of a file
+  // that is there: that is refused as taken.
   void refuseMovesTo(const std::string& name, int error) {
     refused_ = name;
     refusedError_ = error;
@@ -76,8 +77,9 @@ class FakeMoveCalls {
   // The refusals that come before the real call; 0 for none.
   int refusal(const char* to, int formError) const {
     if (formError != 0) return formError;
-    if (!refused_.empty() && to == refused_) return refusedError_;
-    return aliasTaken(to) ? EEXIST : 0;
+    // A name taken by the file itself is refused as taken before anything else is tried.
+    if (aliasTaken(to)) return EEXIST;
+    return !refused_.empty() && to == refused_ ? refusedError_ : 0;
   }
 
   static int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {

@@ -145,6 +145,24 @@ TEST(RenameNoReplace, FailuresReturnFalse) {
   EXPECT_EQ(readFile(dir / "f"), "x");
 }
 
+// Any other refusal is a failure, even where both names lead to one file.
+TEST(RenameNoReplace, OnlyANameRefusedAsTakenCanBeTheFileItself) {
+  const struct {
+    int error;
+    bool moved;
+  } cases[] = {{EEXIST, true}, {EROFS, true}, {EIO, false}, {EACCES, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    TempDir dir;
+    writeFile(dir / "a.jpg", "photo");
+    ASSERT_EQ(link((dir / "a.jpg").c_str(), (dir / "b.jpg").c_str()), 0);
+    FakeMoveCalls fake;
+    fake.refuseMovesTo(dir / "b.jpg", c.error);
+    EXPECT_EQ(core::renameNoReplace(dir / "a.jpg", dir / "b.jpg"), c.moved);
+    EXPECT_EQ(testing_support::entries(dir.path()), (std::set<std::string>{"a.jpg", "b.jpg"}));
+  }
+}
+
 using Calls = std::vector<std::string>;
 
 // Each form is tried only where the one before it is missing from the file system.
