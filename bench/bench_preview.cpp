@@ -1,10 +1,14 @@
-// Loading the preview of a 6000 by 4000 photo, next to a full-resolution decode and a scale;
-// and stepping through a folder of such photos in the window, once after a rest and once with
-// a held key. The load must take at most half the full decode, a step after a rest at most 0.1
-// of the load, and a step of a held key at most 1.1 of a step that loads synchronously, with
-// nothing decoded ahead and no decode under way, as every step did before the decode ahead.
+// Loading the preview of a camera's finest photo (6000 by 4000, about 12 MB), next to a
+// full-resolution decode and a scale; and stepping through a folder of such photos in the
+// window: after a rest, with a held key, and a jump to a far row right after a step. The load
+// must take at most half the full decode, a step after a rest at most 0.1 of the load, a jump
+// at most 1.1 of the load (also on one core: the decodes no longer wanted stop), and a step of
+// a held key, where five or more cores are available, at most 0.4 of a step that loads
+// synchronously, with nothing decoded ahead and no decode under way (with fewer cores at most
+// 1.1 of it).
 #include <QtWidgets/qtestsupport_widgets.h>
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QBuffer>
@@ -13,6 +17,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QThread>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,14 +36,19 @@
 namespace {
 
 constexpr double kLimitAfterRest = 0.1;
-constexpr double kLimitHeldKey = 1.1;
-// Copies of the photo in the window's folder: the rows a held key runs through.
-constexpr int kRows = 8;
+constexpr double kLimitJump = 1.1;
+// A held key's step where the pool has the cores to decode ahead, and where it has not.
+constexpr double kLimitHeldKey = 0.4, kLimitHeldKeyFewCores = 1.1;
+constexpr int kCoresForHeldKey = 5;
+// Names of the photo in the window's folder: the rows a held key runs through, enough for the
+// decodes ahead to keep pace after the first steps.
+constexpr int kRows = 40;
 
 std::optional<bench::TempFolder> photoFolder;
 std::string photoPath;
 
-// Smooth gradients with mild noise, so the file is about as hard to decode as a photo.
+// Smooth gradients with noise at a camera's finest quality: about 12 MB, as hard to decode as
+// such a photo.
 void makePhoto() {
   photoFolder.emplace("bench-preview");
   photoPath = *photoFolder / "photo.jpg";
@@ -50,7 +60,7 @@ void makePhoto() {
     for (int x = 0; x < w; ++x) {
       unsigned bits = static_cast<unsigned>(random());
       auto level = [&](int base, int shift) {
-        int v = base + static_cast<int>((bits >> shift) % 17) - 8;
+        int v = base + static_cast<int>((bits >> shift) % 41) - 20;
         return v < 0 ? 0 : v > 255 ? 255 : v;
       };
       line[x] =
@@ -58,9 +68,13 @@ void makePhoto() {
     }
   }
   QImageWriter writer(QString::fromStdString(photoPath), "jpeg");
-  writer.setQuality(90);
+  writer.setQuality(95);
   if (!writer.write(image)) std::abort();
 }
+
+// The decodes the window's pool runs at once, and the cores it was sized for.
+int poolWorkers = 0;
+const int cores = QThread::idealThreadCount();
 
 // The preview's decoded size: its picture's size after a load.
 QSize previewSize;
@@ -75,7 +89,7 @@ void BM_PreviewLoad(benchmark::State& state) {
 }
 
 void BM_FullDecodeThenScale(benchmark::State& state) {
-  QSize target = PreviewImage::fitRect(QSize(6000, 4000), QSize(777, 777)).size();
+  QSize target = fitRect(QSize(6000, 4000), QSize(777, 777)).size();
   for (auto _ : state) {
     QFile file(QString::fromStdString(photoPath));
     if (!file.open(QIODevice::ReadOnly)) std::abort();
@@ -96,7 +110,9 @@ struct Window {
     for (int i = 0; i < kRows; ++i) {
       char name[32];
       std::snprintf(name, sizeof name, "00000-%05d.jpg", i + 1);
-      std::filesystem::copy_file(photoPath, photos / name);
+      // Another name of the same file is another row's photo all the same.
+      if (::link(photoPath.c_str(), (photos / name).c_str()) != 0)
+        std::filesystem::copy_file(photoPath, photos / name);
     }
     env = std::make_unique<TestEnvironment>(program.path());
     form = std::make_unique<TForm1>(prompts, *env);
@@ -107,10 +123,17 @@ struct Window {
     form->Button1Click();
     if (grid().rowCount() != kRows + 2 || grid().row() != 2 || !prompts.errors().isEmpty())
       throw std::runtime_error("folder not opened");
+    poolWorkers = prefetch().workers();
   }
   StringGrid& grid() { return *form->StringGrid1; }
   PreviewPrefetch& prefetch() { return form->Image1->prefetcher(); }
   bool atLastRow() { return grid().row() + 1 >= grid().rowCount(); }
+  // Back to the first photo with nothing decoded ahead, untimed.
+  void restartAtTop() {
+    grid().setRow(2);
+    prefetch().waitForIdle();
+    prefetch().stop();
+  }
   // One step down, as the Down key makes it, and the window drawn.
   void stepDown() {
     grid().setRow(grid().row() + 1);
@@ -168,16 +191,31 @@ void BM_HeldKeyStep(benchmark::State& state) {
   Window& w = *theWindow;
   for (auto _ : state) {
     if (w.atLastRow()) {
-      // Back to the top with nothing decoded ahead: the key is pressed there without a rest.
+      // The key is pressed there without a rest.
       state.PauseTiming();
-      w.grid().setRow(2);
-      w.prefetch().waitForIdle();
-      w.prefetch().stop();
+      w.restartAtTop();
       state.ResumeTiming();
     }
     w.stepDown();
   }
   if (!w.prompts.errors().isEmpty()) fail(state, "error box");
+}
+
+// A step, and while the rows ahead of it decode, a jump to the last row, which none of them is.
+void BM_JumpAfterStep(benchmark::State& state) {
+  Window& w = *theWindow;
+  const int stopped = w.prefetch().decodesStopped();
+  for (auto _ : state) {
+    state.PauseTiming();
+    w.restartAtTop();
+    w.stepDown();
+    // The decodes ahead are under way, part of their files read.
+    QThread::msleep(20);
+    state.ResumeTiming();
+    w.grid().setRow(w.grid().rowCount() - 1);
+  }
+  if (!w.prompts.errors().isEmpty()) fail(state, "error box");
+  if (w.prefetch().decodesStopped() == stopped) fail(state, "no decode under way was stopped");
 }
 
 // The load and a held key's step take a second each time, as they are compared closely.
@@ -203,13 +241,22 @@ BENCHMARK(BM_SynchronousStep)
     ->UseRealTime()
     ->MinTime(1.0)
     ->Repetitions(5);
+// Each jump comes after two untimed loads: a few suffice.
+BENCHMARK(BM_JumpAfterStep)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(6)
+    ->Repetitions(5);
 
 // Prints the figures; 0 when every limit holds.
 int summary(const bench::TimesReporter& times) {
   const double load = times.median("BM_PreviewLoad"), full = times.median("BM_FullDecodeThenScale");
   const double rest = times.median("BM_StepAfterRest"), held = times.median("BM_HeldKeyStep");
   const double synchronous = times.median("BM_SynchronousStep");
+  const double jump = times.median("BM_JumpAfterStep");
   int failures = stepsWentWrong ? 1 : 0;
+  std::printf("photo %.1f MB; %d cores available, the pool decodes %d at once\n",
+              static_cast<double>(std::filesystem::file_size(photoPath)) / 1e6, cores, poolWorkers);
   if (load > 0 && full > 0) {
     const bool ok = load <= full / 2;
     std::printf("preview %.1f ms (decoded %dx%d), full decode + scale %.1f ms, ratio %.2f (%s)\n",
@@ -225,7 +272,9 @@ int summary(const bench::TimesReporter& times) {
     failures += !ok;
   };
   step("step after a rest", rest, "synchronous load", load, kLimitAfterRest);
-  step("step of a held key", held, "synchronous step", synchronous, kLimitHeldKey);
+  step("jump right after a step", jump, "synchronous load", load, kLimitJump);
+  step("step of a held key", held, "synchronous step", synchronous,
+       cores >= kCoresForHeldKey ? kLimitHeldKey : kLimitHeldKeyFewCores);
   return failures;
 }
 

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -86,17 +87,22 @@ class Editing : public WindowTest {
   }
 
   // A key held down: X11 sends a release and a press for every repeat, then the real release.
-  void holdKey(Qt::Key k, int repeats) {
+  // afterPress(i) runs after the i-th press, with no rest before the next.
+  void holdKey(Qt::Key k, int repeats, const std::function<void(int)>& afterPress = {}) {
     QWidget* target = QApplication::focusWidget();
     ASSERT_TRUE(target);
     auto send = [&](QEvent::Type type, bool repeat) {
       QKeyEvent event(type, k, Qt::NoModifier, QString(), repeat);
       QApplication::sendEvent(target, &event);
     };
-    send(QEvent::KeyPress, false);
-    for (int i = 0; i < repeats; ++i) {
+    auto press = [&](int i, bool repeat) {
+      send(QEvent::KeyPress, repeat);
+      if (afterPress) afterPress(i);
+    };
+    press(0, false);
+    for (int i = 1; i <= repeats; ++i) {
       send(QEvent::KeyRelease, true);
-      send(QEvent::KeyPress, true);
+      press(i, true);
     }
     send(QEvent::KeyRelease, false);
   }

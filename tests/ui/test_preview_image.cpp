@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTest>
+#include <random>
 #include <string>
 
 #include "../core/test_support.h"
@@ -63,7 +64,7 @@ struct Loaded {
 
 }  // namespace
 
-TEST(PreviewImage, FitRectFillsTheWidthOrTheHeight) {
+TEST(PreviewDecode, FitRectFillsTheWidthOrTheHeight) {
   struct Case {
     QSize picture, box;
     QRect expected;
@@ -77,7 +78,7 @@ TEST(PreviewImage, FitRectFillsTheWidthOrTheHeight) {
       {{3000000, 2500000}, {1000, 1000}, {0, 0, 1000, 833}},  // products beyond 32 bits
   };
   for (const Case& c : cases)
-    EXPECT_EQ(PreviewImage::fitRect(c.picture, c.box), c.expected)
+    EXPECT_EQ(fitRect(c.picture, c.box), c.expected)
         << c.picture.width() << "x" << c.picture.height();
 }
 
@@ -197,6 +198,44 @@ TEST(PreviewImage, DecodesAtTheSizeOfTheLargestBox) {
   }
 }
 
+TEST(PreviewDecode, AStopEndsTheDecodeAtOnceWithoutAPicture) {
+  TempDir dir;
+  QImage noise(600, 400, QImage::Format_RGB32);
+  std::minstd_rand random(3);
+  for (int y = 0; y < noise.height(); ++y)
+    for (int x = 0; x < noise.width(); ++x)
+      noise.setPixel(x, y, qRgb(random(), random(), random()));
+  writeFile(dir / "p.jpg", encode(noise, "JPG"));
+  ASSERT_GT(QFile(QString::fromStdString(dir / "p.jpg")).size(), 3 * 65536);
+  // The questions a whole decode asks: a few as the file is read, most as the decoder takes it.
+  int questions = 0;
+  const DecodedPicture whole = decodePicture(dir / "p.jpg", [&] { return ++questions, false; });
+  const int chunks = static_cast<int>(QFile(QString::fromStdString(dir / "p.jpg")).size() / 65536);
+  ASSERT_GT(questions, 4 * chunks);
+  const struct {
+    const char* what;
+    int stopAt;
+  } cases[] = {
+      {"before the file is read", 1},
+      {"while the file is read", 2},
+      {"while the decoder takes the data", questions / 2},
+      {"at the last question", questions},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int asked = 0;
+    EXPECT_THROW(decodePicture(dir / "p.jpg", [&] { return ++asked >= c.stopAt; }), DecodeStopped);
+    EXPECT_EQ(asked, c.stopAt);  // nothing asked after the stop
+    // Nothing of the stopped decode stays behind.
+    EXPECT_EQ(decodePicture(dir / "p.jpg").image, whole.image);
+  }
+}
+
+TEST(PreviewPrefetch, LeavesOneCoreToTheWindowAndRunsAFewDecodesAtMost) {
+  const int cases[][2] = {{1, 1}, {2, 1}, {3, 2}, {5, 4}, {16, 4}};
+  for (const auto& c : cases) EXPECT_EQ(PreviewPrefetch::workersFor(c[0]), c[1]) << c[0];
+}
+
 TEST(PreviewImage, LeftReleaseInsideClicks) {
   PreviewImage preview;
   preview.resize(190, 144);
@@ -230,7 +269,7 @@ TEST(PreviewImage, KeepsDecodedAheadOnlyTheShownAndTheRequestedPictures) {
   EXPECT_EQ(t.preview.picture().size(), QSize(50, 20));
   t.preview.prefetch({t.dir / "e.jpg", t.dir / "c.jpg"});
   prefetch.waitForIdle();
-  EXPECT_EQ(prefetch.keptCount(), PreviewPrefetch::kKept);
+  EXPECT_EQ(prefetch.keptCount(), 3u);  // the shown picture and the two asked for
   EXPECT_FALSE(prefetch.take(t.dir / "a.jpg"));
   for (const char* name : {"c.jpg", "d.jpg", "e.jpg"}) {
     std::optional<DecodedPicture> kept = prefetch.take(t.dir / name);

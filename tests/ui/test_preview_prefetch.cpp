@@ -5,7 +5,13 @@
 #include <sys/stat.h>
 
 #include <QTest>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +34,26 @@ std::string jpegBytes(QSize size, QColor color) {
   return readText(folder / "p.jpg");
 }
 
+// Photos p01.jpg, p02.jpg, ... of sizes that tell them apart.
+std::vector<Photo> numberedPhotos(int count) {
+  std::vector<Photo> photos;
+  for (int i = 1; i <= count; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "p%02d.jpg", i);
+    photos.push_back({name, {20 + i, 10}, Qt::gray, "", ""});
+  }
+  return photos;
+}
+
+// Noise at a camera's finest quality: several of the reader's chunks of the file.
+void writeNoisyJpeg(const std::string& path, QSize size) {
+  QImage image(size, QImage::Format_RGB32);
+  std::minstd_rand random(7);
+  for (int y = 0; y < size.height(); ++y)
+    for (int x = 0; x < size.width(); ++x) image.setPixel(x, y, qRgb(random(), random(), random()));
+  ASSERT_TRUE(image.save(qs(path), "JPG", 95));
+}
+
 // Far in the past, so that a rewrite now gives the file another modification time.
 void backdate(const std::string& path) {
   const timespec times[2] = {{978307200, 0}, {978307200, 0}};
@@ -39,6 +65,14 @@ class PreviewPrefetching : public Editing {
   PreviewPrefetch& prefetch() { return f().Image1->prefetcher(); }
   // The cursor rests: the background work finishes and its results arrive.
   void rest() { prefetch().waitForIdle(); }
+
+  // The names of the files whose pictures are kept.
+  std::set<std::string> kept() {
+    std::set<std::string> names;
+    for (const std::string& path : prefetch().keptFiles())
+      names.insert(path.substr(photos.path().size()));
+    return names;
+  }
 
   // The preview shows what a synchronous load of the photo shows.
   void expectShownAsLoaded(const std::string& name) {
@@ -107,7 +141,8 @@ TEST_F(PreviewPrefetching, PhotoChangedWhileTheCursorRestedIsDecodedAgain) {
     backdate(path);
     startShown();
     rest();
-    ASSERT_EQ(prefetch().backgroundDecodes(), 1);  // b, the row below
+    // b, the row below, and with a second worker c below it.
+    ASSERT_EQ(prefetch().backgroundDecodes(), std::min(prefetch().workers(), 2));
 
     if (c.change == RenamedOver) {
       writeText(photos / "new.tmp", bytes);
@@ -151,7 +186,7 @@ TEST_F(PreviewPrefetching, FailuresShowTheErrorBoxAtTheStepAsWithoutTheBackgroun
     if (c.when == BeforeTheRest) spoil(c.kind);
     startShown();
     rest();
-    EXPECT_EQ(prefetch().backgroundDecodes(), 1);
+    EXPECT_EQ(prefetch().backgroundDecodes(), std::min(prefetch().workers(), 2));
     // A failure in the background is never shown by itself.
     EXPECT_TRUE(prompts.shown.empty());
     if (c.when == WhileTheCursorRested) spoil(c.kind);
@@ -162,6 +197,132 @@ TEST_F(PreviewPrefetching, FailuresShowTheErrorBoxAtTheStepAsWithoutTheBackgroun
     EXPECT_EQ(grid().hint(), "Сад");
     EXPECT_EQ(picture(), QSize(40, 30));
     EXPECT_EQ(edit3(), "a.jpg");
+  }
+}
+
+TEST_F(PreviewPrefetching, DecodesAheadInTheWayTheCursorGoesAndTheRowBehind) {
+  const std::vector<Photo> rows = numberedPhotos(12);  // grid rows 2 to 13
+  makeInventory(rows, true, "");
+  startShown();
+  prefetch().setWorkers(3);
+  auto name = [&](int row) { return rows[row - 2].name; };
+  struct Step {
+    const char* what;
+    std::function<void()> move;
+    int row;
+    bool decodedAhead;
+    std::vector<int> kept;  // the rows ahead, nearest first, then the row behind
+  } steps[] = {
+      {"down", [&] { key(Qt::Key_Down); }, 3, true, {4, 5, 6, 2}},
+      {"down", [&] { key(Qt::Key_Down); }, 4, true, {5, 6, 7, 3}},
+      {"up: back the other way", [&] { key(Qt::Key_Up); }, 3, true, {2, 4}},
+      {"up to the first photo", [&] { key(Qt::Key_Up); }, 2, true, {3}},
+      {"a jump down", [&] { clickCell(1, 10); }, 10, false, {11, 12, 13, 9}},
+      {"down near the end", [&] { key(Qt::Key_Down); }, 11, true, {12, 13, 10}},
+      {"a jump up", [&] { clickCell(2, 5); }, 5, false, {4, 3, 2, 6}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    rest();
+    const int taken = prefetch().picturesTaken();
+    s.move();
+    ASSERT_EQ(grid().row(), s.row);
+    EXPECT_EQ(prefetch().picturesTaken(), taken + (s.decodedAhead ? 1 : 0));
+    EXPECT_EQ(picture(), rows[s.row - 2].size);
+    rest();
+    // Work and pictures for rows no longer ahead or behind are gone.
+    std::set<std::string> expected{name(s.row)};
+    for (int r : s.kept) expected.insert(name(r));
+    EXPECT_EQ(kept(), expected);
+  }
+  EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(PreviewPrefetching, HeldKeyShowsEachRowsOwnPhotoAndAFailureAtItsOwnStep) {
+  const std::vector<Photo> rows = numberedPhotos(8);
+  makeInventory(rows, true, "");
+  const std::string corrupt = photos / rows[4].name;  // grid row 6
+  writeText(corrupt, "\xFF\xD8\xFF\xE0 not a picture");
+  startShown();
+  // No rest anywhere: each step finds the decodes of the steps before it under way.
+  holdKey(Qt::Key_Down, 6, [&](int i) {
+    const int row = 3 + i;
+    SCOPED_TRACE(row);
+    ASSERT_EQ(grid().row(), row);
+    const QStringList boxes =
+        row < 6 ? QStringList{} : QStringList{qs("Cannot decode picture \"" + corrupt + "\"")};
+    EXPECT_EQ(prompts.errors(), boxes);
+    // The failed step keeps the picture of the row before.
+    EXPECT_EQ(picture(), rows[row == 6 ? row - 3 : row - 2].size);
+  });
+  EXPECT_EQ(grid().row(), 9);
+}
+
+TEST_F(PreviewPrefetching, ADecodeStoppedPartWayShowsNothingAndTheLoadAfterSucceeds) {
+  std::vector<Photo> rows = numberedPhotos(6);  // grid rows 2 to 7
+  const std::string held = photos / rows[2].name, corrupt = photos / rows[5].name;
+  struct Case {
+    const char* what;
+    std::function<void()> move;  // from row 3, where row 4's photo is the one ahead
+    int row;
+    QStringList boxes;
+  } cases[] = {
+      {"back the other way", [&] { key(Qt::Key_Up); }, 2, {}},
+      // The click behaviour ends at the failed load, before it asks for the rows around.
+      {"a jump to a photo that cannot be decoded",
+       [&] { clickCell(1, 7); },
+       7,
+       {qs("Cannot decode picture \"" + corrupt + "\"")}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    form.reset();
+    makeInventory(rows, true, "");
+    writeNoisyJpeg(held, {800, 600});
+    writeText(corrupt, "\xFF\xD8\xFF\xE0 not a picture");
+    startShown();
+    rest();
+    prefetch().stop();
+    // The decode of row 4's photo holds at its second question, its first chunk read, until it
+    // is to stop.
+    std::atomic<bool> holding{false}, heldStopped{false};
+    prefetch().decode = [&](const std::string& path, const StopRequest& stop) {
+      if (path != held) return decodePicture(path, stop);
+      int asked = 0;
+      try {
+        return decodePicture(path, [&] {
+          if (++asked == 2) {
+            holding = true;
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!stop() && std::chrono::steady_clock::now() < giveUp) QThread::msleep(1);
+          }
+          return stop();
+        });
+      } catch (const DecodeStopped&) {
+        heldStopped = true;
+        throw;
+      }
+    };
+    key(Qt::Key_Down);
+    for (int i = 0; i < 20000 && !holding; ++i) QThread::msleep(1);
+    ASSERT_TRUE(holding);
+    k.move();
+    ASSERT_EQ(grid().row(), k.row);
+    prefetch().decode = decodePicture;
+    rest();
+    EXPECT_TRUE(heldStopped);
+    // The decodes of the rows beyond it may have been stopped too, had they not finished.
+    EXPECT_GE(prefetch().decodesStopped(), 1);
+    EXPECT_EQ(kept().count(rows[2].name), 0u);
+    EXPECT_EQ(prompts.errors(), k.boxes);
+    EXPECT_EQ(prompts.shown.size(), static_cast<size_t>(k.boxes.size()));
+
+    clickCell(1, 4);
+    ASSERT_EQ(grid().row(), 4);
+    EXPECT_EQ(picture(), QSize(777, 582));
+    expectShownAsLoaded(rows[2].name);
+    EXPECT_EQ(edit3(), rows[2].name);
+    EXPECT_EQ(prompts.errors(), k.boxes);
   }
 }
 

@@ -4,14 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QBuffer>
 #include <QByteArray>
+#include <QIODevice>
 #include <QImageReader>
 #include <QList>
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "core/errors.h"
-#include "ui/widgets/preview_image.h"
 
 namespace {
 
@@ -35,8 +36,50 @@ QByteArray formatFor(const std::string& extension) {
   return formats.contains(name) ? name : QByteArray();
 }
 
-bool readWholeFile(const std::string& path, QByteArray& bytes,
-                   std::optional<FileIdentity>& source) {
+// The stop asked once it has answered true, so that a decoder that goes on asking for data
+// after a refused read costs no more questions.
+class Stop {
+ public:
+  explicit Stop(const StopRequest& request) : request_(request) {}
+  bool requested() {
+    if (!stopped_ && request_) stopped_ = request_();
+    return stopped_;
+  }
+  bool stopped() const { return stopped_; }
+
+ private:
+  const StopRequest& request_;
+  bool stopped_ = false;
+};
+
+// The file's bytes for the decoder, refused as soon as a stop is requested: the decoder then
+// takes the data for ended and finishes the rest of the picture at once, without its data.
+// No QBuffer, which Qt's JPEG reader would take whole, never asking again.
+class StoppableBytes : public QIODevice {
+ public:
+  StoppableBytes(const QByteArray& bytes, Stop& stop) : bytes_(bytes), stop_(stop) {
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+  }
+  bool isSequential() const override { return false; }
+  qint64 size() const override { return bytes_.size(); }
+
+ protected:
+  qint64 readData(char* data, qint64 maxSize) override {
+    if (stop_.requested()) return -1;
+    const qint64 n = std::min(maxSize, bytes_.size() - pos());
+    if (n <= 0) return 0;
+    std::memcpy(data, bytes_.constData() + pos(), static_cast<size_t>(n));
+    return n;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  const QByteArray& bytes_;
+  Stop& stop_;
+};
+
+bool readWholeFile(const std::string& path, QByteArray& bytes, std::optional<FileIdentity>& source,
+                   Stop& stop) {
   // Non-blocking, so a pipe that bears a photo's name cannot hang the reader.
   int fd;
   do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -47,7 +90,8 @@ bool readWholeFile(const std::string& path, QByteArray& bytes,
   bytes.clear();
   if (ok) bytes.reserve(static_cast<qsizetype>(before.st_size));
   char chunk[65536];
-  while (ok) {
+  // A slow medium ends a stopped read between chunks.
+  while (ok && !stop.requested()) {
     ssize_t n = ::read(fd, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
@@ -81,18 +125,28 @@ std::optional<FileIdentity> identityAt(const std::string& path) {
   return identityOf(st);
 }
 
-DecodedPicture decodePicture(const std::string& path) {
+QRect fitRect(const QSize& picture, const QSize& box) {
+  if (picture.width() <= 0 || picture.height() <= 0) return {};
+  qint64 pw = picture.width(), ph = picture.height();
+  qint64 bw = box.width(), bh = box.height();
+  qint64 h = ph * bw / pw;
+  if (h <= bh) return QRect(0, 0, static_cast<int>(bw), static_cast<int>(h));
+  return QRect(0, 0, static_cast<int>(pw * bh / ph), static_cast<int>(bh));
+}
+
+DecodedPicture decodePicture(const std::string& path, const StopRequest& stopRequest) {
   std::string extension = extensionOf(path);
   QByteArray format = formatFor(extension);
   if (format.isEmpty()) throw core::Error("Unknown picture extension \"" + extension + "\"");
+  Stop stop(stopRequest);
   QByteArray bytes;
   DecodedPicture decoded;
-  if (!readWholeFile(path, bytes, decoded.source))
-    throw core::Error("Unable to open file \"" + path + "\"");
+  const bool read = readWholeFile(path, bytes, decoded.source, stop);
+  if (stop.stopped()) throw DecodeStopped{};
+  if (!read) throw core::Error("Unable to open file \"" + path + "\"");
 
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer, format);
+  StoppableBytes device(bytes, stop);
+  QImageReader reader(&device, format);
   reader.setAutoDetectImageFormat(false);
   reader.setAutoTransform(true);
   QSize shown = reader.size();
@@ -101,11 +155,12 @@ DecodedPicture decodePicture(const std::string& path) {
   if (turned) shown.transpose();
   if (shown.isValid()) {
     // Never enlarge in the decoder: painting enlarges small pictures.
-    QSize target =
-        PreviewImage::fitRect(shown, kLargestPreviewBox).size().boundedTo(shown).expandedTo({1, 1});
+    QSize target = fitRect(shown, kLargestPreviewBox).size().boundedTo(shown).expandedTo({1, 1});
     if (target != shown) reader.setScaledSize(turned ? target.transposed() : target);
   }
   decoded.image = reader.read();
+  // What the decoder made of the data it was given is no picture of the file.
+  if (stop.stopped()) throw DecodeStopped{};
   if (decoded.image.isNull()) throw core::Error("Cannot decode picture \"" + path + "\"");
   decoded.shownSize = shown.isValid() ? shown : decoded.image.size();
   return decoded;

@@ -5,7 +5,9 @@
 #include <time.h>
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -36,7 +38,18 @@ struct DecodedPicture {
 // size, so switching the box never decodes again.
 inline constexpr QSize kLargestPreviewBox(777, 777);
 
+// The proportional rule by which a picture fills a box from its top-left corner: full width and
+// proportional height (truncated); when that is too tall, full height and proportional width
+// (truncated). Smaller pictures are enlarged.
+QRect fitRect(const QSize& picture, const QSize& box);
+
+// Asked as the file is read and as the decoder takes in its data; true abandons the decode.
+using StopRequest = std::function<bool()>;
+// Thrown by a decode that was abandoned: it is no failure of the file, and nothing shows it.
+struct DecodeStopped {};
+
 // Reads the picture file named by the bytes of path and decodes it for the largest box. The
 // format is chosen by the file's extension in any letter case. Throws core::Error when the file
-// cannot be read, its extension names no picture format or its data cannot be decoded.
-DecodedPicture decodePicture(const std::string& path);
+// cannot be read, its extension names no picture format or its data cannot be decoded, and
+// DecodeStopped as soon as `stop` answers true (it is asked no more after that).
+DecodedPicture decodePicture(const std::string& path, const StopRequest& stop = {});

@@ -42,15 +42,6 @@ void PreviewImage::showDecoded(DecodedPicture picture, const std::string& path) 
 
 QRect PreviewImage::pictureRect() const { return fitRect(shown_.shownSize, size()); }
 
-QRect PreviewImage::fitRect(const QSize& picture, const QSize& box) {
-  if (picture.width() <= 0 || picture.height() <= 0) return {};
-  qint64 pw = picture.width(), ph = picture.height();
-  qint64 bw = box.width(), bh = box.height();
-  qint64 h = ph * bw / pw;
-  if (h <= bh) return QRect(0, 0, static_cast<int>(bw), static_cast<int>(h));
-  return QRect(0, 0, static_cast<int>(pw * bh / ph), static_cast<int>(bh));
-}
-
 void PreviewImage::paintEvent(QPaintEvent*) {
   QRect target = pictureRect();
   if (target.isEmpty() || shown_.image.isNull()) return;

@@ -26,14 +26,13 @@ class PreviewImage : public QWidget {
 
   // Decodes these files in the background for later loads; work for other files stops.
   void prefetch(const std::vector<std::string>& paths);
+  // Work for any file but these stops, and what was decoded for them goes; nothing new starts.
+  void keepPrefetchedOnly(const std::vector<std::string>& paths) { prefetch_.retain(paths); }
   // No more background work, nothing decoded ahead kept.
   void stopPrefetching() { prefetch_.stop(); }
   PreviewPrefetch& prefetcher() { return prefetch_; }
-  // The rectangle the picture is drawn in, inside this widget.
+  // The rectangle the picture is drawn in, inside this widget, by the decode's proportional rule.
   QRect pictureRect() const;
-  // The proportional rule: full width and proportional height (truncated); when that is too
-  // tall, full height and proportional width (truncated). Smaller pictures are enlarged.
-  static QRect fitRect(const QSize& picture, const QSize& box);
 
   std::function<void()> onClick;
 

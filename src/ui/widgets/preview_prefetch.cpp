@@ -8,8 +8,9 @@
 #include <mutex>
 
 struct PreviewPrefetch::Job {
-  explicit Job(std::string p) : path(std::move(p)) {}
+  Job(std::string p, Decoder d) : path(std::move(p)), decode(std::move(d)) {}
   const std::string path;
+  const Decoder decode;
   QRunnable* task = nullptr;  // the pool's; only to take it off the queue before it starts
   std::atomic<bool> cancelled{false};
 
@@ -32,9 +33,12 @@ class PreviewPrefetch::Task : public QRunnable {
     std::optional<DecodedPicture> picture;
     if (!job_->cancelled) {
       ++owner_->backgroundDecodes_;
+      Job& job = *job_;
       // A failure is the load's to report, when the user gets there.
       try {
-        picture = decodePicture(job_->path);
+        picture = job.decode(job.path, [&job] { return job.cancelled.load(); });
+      } catch (const DecodeStopped&) {
+        ++owner_->decodesStopped_;
       } catch (...) {
       }
     }
@@ -54,9 +58,11 @@ class PreviewPrefetch::Task : public QRunnable {
   std::shared_ptr<Job> job_;
 };
 
+int PreviewPrefetch::workersFor(int cores) { return std::clamp(cores - 1, 1, kMaxWorkers); }
+
 PreviewPrefetch::PreviewPrefetch(QObject* parent) : QObject(parent) {
-  // One core stays with the window's thread, which must never wait for a neighbour's decode.
-  pool_.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 2));
+  // The cores this process may use: Qt counts those of its affinity mask.
+  pool_.setMaxThreadCount(workersFor(QThread::idealThreadCount()));
 }
 
 PreviewPrefetch::~PreviewPrefetch() {
@@ -64,20 +70,26 @@ PreviewPrefetch::~PreviewPrefetch() {
   pool_.waitForDone();
 }
 
-void PreviewPrefetch::request(const std::vector<std::string>& paths, const std::string& shownPath,
-                              const DecodedPicture& shown) {
+void PreviewPrefetch::retain(const std::vector<std::string>& paths) {
   auto wanted = [&](const std::string& path) {
-    return path == shownPath || std::find(paths.begin(), paths.end(), path) != paths.end();
+    return std::find(paths.begin(), paths.end(), path) != paths.end();
   };
   std::erase_if(jobs_, [&](const std::shared_ptr<Job>& job) {
     if (wanted(job->path)) return false;
     cancel(*job);
     return true;
   });
+  std::erase_if(kept_, [&](const auto& entry) { return !wanted(entry.first); });
+}
+
+void PreviewPrefetch::request(const std::vector<std::string>& paths, const std::string& shownPath,
+                              const DecodedPicture& shown) {
+  std::vector<std::string> wanted = paths;
+  if (!shownPath.empty()) wanted.push_back(shownPath);
+  retain(wanted);
   // A file changed since its decode is decoded again.
-  std::erase_if(kept_, [&](const auto& entry) {
-    return !wanted(entry.first) || identityAt(entry.first) != entry.second.source;
-  });
+  std::erase_if(kept_,
+                [&](const auto& entry) { return identityAt(entry.first) != entry.second.source; });
   if (!shownPath.empty()) keep(shownPath, shown);
   for (const std::string& path : paths)
     if (keptFor(path) == kept_.end() && jobFor(path) == jobs_.end()) start(path);
@@ -118,8 +130,14 @@ void PreviewPrefetch::waitForIdle() {
   for (const std::shared_ptr<Job>& job : std::vector(jobs_)) deliver(job);
 }
 
+std::vector<std::string> PreviewPrefetch::keptFiles() const {
+  std::vector<std::string> files;
+  for (const auto& entry : kept_) files.push_back(entry.first);
+  return files;
+}
+
 void PreviewPrefetch::start(const std::string& path) {
-  auto job = std::make_shared<Job>(path);
+  auto job = std::make_shared<Job>(path, decode);
   job->task = new Task(this, job);
   jobs_.push_back(job);
   pool_.start(job->task);
@@ -153,5 +171,6 @@ void PreviewPrefetch::keep(const std::string& path, DecodedPicture picture) {
   if (!picture.source) return;
   if (auto old = keptFor(path); old != kept_.end()) kept_.erase(old);
   kept_.insert(kept_.begin(), {path, std::move(picture)});
-  if (kept_.size() > kKept) kept_.resize(kKept);
+  const size_t limit = static_cast<size_t>(workers()) + 2;
+  if (kept_.size() > limit) kept_.resize(limit);
 }

@@ -14,19 +14,33 @@
 void TForm1::StringGrid1Click() {
   const int row = StringGrid1->row();
   StringGrid1->setHint(StringGrid1->cell(2, row));
-  if (CheckBox1->isChecked() && row != 1) Image1->loadFromFile(DIRNAME + StringGrid1->cell(0, row));
+  const std::vector<std::string> around = photosAround(row);
+  if (CheckBox1->isChecked() && row != 1) {
+    const std::string path = DIRNAME + StringGrid1->cell(0, row);
+    // Work no longer wanted stops first, or the load shares the cores with it.
+    std::vector<std::string> wanted = around;
+    wanted.push_back(path);
+    Image1->keepPrefetchedOnly(wanted);
+    Image1->loadFromFile(path);
+  }
   Edit3->setText(qs(StringGrid1->cell(0, row)));
-  prefetchNeighbours();
+  if (CheckBox1->isChecked()) Image1->prefetch(around);
 }
 
-void TForm1::prefetchNeighbours() {
-  if (!CheckBox1->isChecked()) return;
-  const int row = StringGrid1->row();
+std::vector<std::string> TForm1::photosAround(int row) {
   std::vector<std::string> paths;
-  // Down first: the way an archivist goes through a folder.
-  for (int r : {row + 1, row - 1})
+  if (!CheckBox1->isChecked()) return paths;
+  // The way the cursor last went, down until it has gone up: the way an archivist goes through
+  // a folder.
+  if (row != prefetchedRow_) travel_ = row > prefetchedRow_ ? 1 : -1;
+  prefetchedRow_ = row;
+  auto want = [&](int r) {
     if (r >= 2 && r < StringGrid1->rowCount()) paths.push_back(DIRNAME + StringGrid1->cell(0, r));
-  Image1->prefetch(paths);
+  };
+  // A held key's steps each take one of the pictures decoded at once, nearest first.
+  for (int ahead = 1; ahead <= Image1->prefetcher().workers(); ++ahead) want(row + travel_ * ahead);
+  want(row - travel_);
+  return paths;
 }
 
 void TForm1::StringGrid1KeyUp(int key, Qt::KeyboardModifiers) {

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <string>
+#include <vector>
 
 #include "ui/error_guard.h"
 #include "ui/widgets/file_dialog.h"
@@ -125,14 +126,19 @@ class TForm1 : public QWidget {
   // An empty memo and one data row per name of the photo list, its file name alone filled in.
   void rebuildGridFromPhotoList();
   void previewKey(QWidget* receiver, QKeyEvent* key);
-  // While the cursor rests, the photos one row up and down are decoded in the background, so
-  // that a step there shows at once.
-  void prefetchNeighbours();
+  // With the display on, the photos to decode in the background while the cursor is at row, so
+  // that a step shows at once: those of the rows ahead in the way the cursor goes, nearest
+  // first, one for each decode the preview runs at once, then that of the row behind.
+  std::vector<std::string> photosAround(int row);
 
   Prompts& prompts_;
   Environment& env_;
   ErrorGuard guard_;
   bool centred_ = false;
+  // The row the photos around were last asked for, and the way the cursor went there: 1 down,
+  // -1 up.
+  int prefetchedRow_ = 0;
+  int travel_ = 1;
   // The key press last previewed and the widget it reached, to tell its travel up the parents.
   const QKeyEvent* previewedKey_ = nullptr;
   QPointer<QWidget> previewedAt_;
