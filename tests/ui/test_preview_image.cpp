@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QTest>
-#include <random>
 #include <string>
 
 #include "../core/test_support.h"
@@ -14,6 +13,7 @@
 #include "ui/widgets/preview_decode.h"
 #include "ui/widgets/preview_image.h"
 #include "ui/widgets/preview_prefetch.h"
+#include "ui_test_support.h"
 
 using testing_support::TempDir;
 using testing_support::writeFile;
@@ -138,7 +138,7 @@ TEST(PreviewImage, FailedLoadsThrowAndKeepThePicture) {
     Loaded t;
     t.load("good.jpg", encode(twoColours(60, 20), "JPG"));
     std::string path = t.dir / c.name;
-    if (c.kind == Text) writeFile(path, "\xFF\xD8\xFF\xE0 not a picture");
+    if (c.kind == Text) writeFile(path, kCorruptJpeg);
     if (c.kind == Png) writeFile(path, encode(twoColours(20, 60), "PNG"));
     if (c.kind == Folder) {
       ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
@@ -200,17 +200,13 @@ TEST(PreviewImage, DecodesAtTheSizeOfTheLargestBox) {
 
 TEST(PreviewDecode, AStopEndsTheDecodeAtOnceWithoutAPicture) {
   TempDir dir;
-  QImage noise(600, 400, QImage::Format_RGB32);
-  std::minstd_rand random(3);
-  for (int y = 0; y < noise.height(); ++y)
-    for (int x = 0; x < noise.width(); ++x)
-      noise.setPixel(x, y, qRgb(random(), random(), random()));
-  writeFile(dir / "p.jpg", encode(noise, "JPG"));
-  ASSERT_GT(QFile(QString::fromStdString(dir / "p.jpg")).size(), 3 * 65536);
+  const std::string jpeg = encode(noiseImage({600, 400}), "JPG");
+  writeFile(dir / "p.jpg", jpeg);
+  ASSERT_GT(jpeg.size(), 3u * 65536);
+  const int chunks = static_cast<int>(jpeg.size() / 65536);
   // The questions a whole decode asks: a few as the file is read, most as the decoder takes it.
   int questions = 0;
   const DecodedPicture whole = decodePicture(dir / "p.jpg", [&] { return ++questions, false; });
-  const int chunks = static_cast<int>(QFile(QString::fromStdString(dir / "p.jpg")).size() / 65536);
   ASSERT_GT(questions, 4 * chunks);
   const struct {
     const char* what;

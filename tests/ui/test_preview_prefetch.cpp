@@ -10,7 +10,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -47,11 +46,7 @@ std::vector<Photo> numberedPhotos(int count) {
 
 // Noise at a camera's finest quality: several of the reader's chunks of the file.
 void writeNoisyJpeg(const std::string& path, QSize size) {
-  QImage image(size, QImage::Format_RGB32);
-  std::minstd_rand random(7);
-  for (int y = 0; y < size.height(); ++y)
-    for (int x = 0; x < size.width(); ++x) image.setPixel(x, y, qRgb(random(), random(), random()));
-  ASSERT_TRUE(image.save(qs(path), "JPG", 95));
+  ASSERT_TRUE(noiseImage(size).save(qs(path), "JPG", 95));
 }
 
 // Far in the past, so that a rewrite now gives the file another modification time.
@@ -177,7 +172,7 @@ TEST_F(PreviewPrefetching, FailuresShowTheErrorBoxAtTheStepAsWithoutTheBackgroun
   const std::string path = photos / "b.JPG";
   auto spoil = [&](Kind kind) {
     if (kind == Deleted) removePhoto("b.JPG");
-    if (kind == Corrupt) writeText(path, "\xFF\xD8\xFF\xE0 not a picture");
+    if (kind == Corrupt) writeText(path, kCorruptJpeg);
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -242,7 +237,7 @@ TEST_F(PreviewPrefetching, HeldKeyShowsEachRowsOwnPhotoAndAFailureAtItsOwnStep) 
   const std::vector<Photo> rows = numberedPhotos(8);
   makeInventory(rows, true, "");
   const std::string corrupt = photos / rows[4].name;  // grid row 6
-  writeText(corrupt, "\xFF\xD8\xFF\xE0 not a picture");
+  writeText(corrupt, kCorruptJpeg);
   startShown();
   // No rest anywhere: each step finds the decodes of the steps before it under way.
   holdKey(Qt::Key_Down, 6, [&](int i) {
@@ -279,7 +274,7 @@ TEST_F(PreviewPrefetching, ADecodeStoppedPartWayShowsNothingAndTheLoadAfterSucce
     form.reset();
     makeInventory(rows, true, "");
     writeNoisyJpeg(held, {800, 600});
-    writeText(corrupt, "\xFF\xD8\xFF\xE0 not a picture");
+    writeText(corrupt, kCorruptJpeg);
     startShown();
     rest();
     prefetch().stop();

@@ -10,6 +10,7 @@
 #include <QWindow>
 #include <deque>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "ui/environment.h"
@@ -97,6 +98,18 @@ class TestEnvironment : public Environment {
   std::string folder_;
   Date date_;
 };
+
+// Random pixels: as hard to compress as a picture gets, so its JPEG spans many read chunks.
+inline QImage noiseImage(QSize size) {
+  QImage image(size, QImage::Format_RGB32);
+  std::minstd_rand random(7);
+  for (int y = 0; y < size.height(); ++y)
+    for (int x = 0; x < size.width(); ++x) image.setPixel(x, y, qRgb(random(), random(), random()));
+  return image;
+}
+
+// A file that names itself JPEG and holds no picture.
+inline constexpr char kCorruptJpeg[] = "\xFF\xD8\xFF\xE0 not a picture";
 
 // A small JPEG of the given size and colour.
 inline void writeJpeg(const std::string& path, int w = 40, int h = 30, QColor color = Qt::red) {
