@@ -1,11 +1,15 @@
-// Loading the preview of a camera's finest photo (6000 by 4000, about 12 MB), next to a
+// Loading the preview of a camera's finest photo (6000 by 4000, about 13 MB), next to a
 // full-resolution decode and a scale; and stepping through a folder of such photos in the
 // window: after a rest, with a held key, and a jump to a far row right after a step. The load
 // must take at most half the full decode, a step after a rest at most 0.1 of the load, a jump
 // at most 1.1 of the load (also on one core: the decodes no longer wanted stop), and a step of
-// a held key, where five or more cores are available, at most 0.4 of a step that loads
-// synchronously, with nothing decoded ahead and no decode under way (with fewer cores at most
-// 1.1 of it).
+// a held key at most 0.25 of a step that loads synchronously, with nothing decoded ahead and
+// no decode under way, where eight or more cores are available (0.4 from five cores, 1.1 with
+// fewer). A synchronous step while as many decodes run as the pool runs at once costs at most
+// 1.1 of one while none run: the decodes leave the window its core. A key held down for 100
+// presses, 30 ms apart as a desktop's auto-repeat delivers them: the window's peak memory over
+// them stays within 250 MB, and how long after the last press the window has answered is
+// printed, with the photo display on and off.
 #include <QtWidgets/qtestsupport_widgets.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -13,19 +17,29 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QKeyEvent>
 #include <QThread>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "../tests/ui/ui_test_support.h"
 #include "bench_support.h"
@@ -37,12 +51,16 @@ namespace {
 
 constexpr double kLimitAfterRest = 0.1;
 constexpr double kLimitJump = 1.1;
-// A held key's step where the pool has the cores to decode ahead, and where it has not.
-constexpr double kLimitHeldKey = 0.4, kLimitHeldKeyFewCores = 1.1;
-constexpr int kCoresForHeldKey = 5;
+// A held key's step by the cores the pool may decode on.
+double limitHeldKey(int cores) { return cores >= 8 ? 0.25 : cores >= 5 ? 0.4 : 1.1; }
+constexpr double kLimitPeakMegabytes = 250;
+constexpr double kLimitStepWhileDecoding = 1.1;
+// Presses of a held key, this far apart, as GNOME and Windows repeat a key.
+constexpr int kPresses = 100;
+constexpr auto kRepeatInterval = std::chrono::milliseconds(30);
 // Names of the photo in the window's folder: the rows a held key runs through, enough for the
-// decodes ahead to keep pace after the first steps.
-constexpr int kRows = 40;
+// decodes ahead to keep pace after the first steps, and for every press from the first row.
+constexpr int kRows = kPresses + 1;
 
 std::optional<bench::TempFolder> photoFolder;
 std::string photoPath;
@@ -79,6 +97,19 @@ const int cores = QThread::idealThreadCount();
 // The preview's decoded size: its picture's size after a load.
 QSize previewSize;
 
+// The process's peak resident memory in MB, from the kernel's count; 0 where it has none.
+double peakMegabytes() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  double kilobytes;
+  while (status >> key)
+    if (key == "VmHWM:" && status >> kilobytes) return kilobytes / 1024;
+  return 0;
+}
+
+// From here on the peak counts anew, from the memory in use now.
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
 void BM_PreviewLoad(benchmark::State& state) {
   PreviewImage preview;
   for (auto _ : state) {
@@ -104,15 +135,20 @@ void BM_FullDecodeThenScale(benchmark::State& state) {
   }
 }
 
+// The name of row i's photo in the window's folder.
+std::string photoName(int i) {
+  char name[32];
+  std::snprintf(name, sizeof name, "00000-%05d.jpg", i + 1);
+  return name;
+}
+
 // The window over a folder of copies of the photo, the display on, the cursor on the first.
 struct Window {
   Window() {
     for (int i = 0; i < kRows; ++i) {
-      char name[32];
-      std::snprintf(name, sizeof name, "00000-%05d.jpg", i + 1);
       // Another name of the same file is another row's photo all the same.
-      if (::link(photoPath.c_str(), (photos / name).c_str()) != 0)
-        std::filesystem::copy_file(photoPath, photos / name);
+      if (::link(photoPath.c_str(), (photos / photoName(i)).c_str()) != 0)
+        std::filesystem::copy_file(photoPath, photos / photoName(i));
     }
     env = std::make_unique<TestEnvironment>(program.path());
     form = std::make_unique<TForm1>(prompts, *env);
@@ -138,6 +174,9 @@ struct Window {
   void stepDown() {
     grid().setRow(grid().row() + 1);
     QCoreApplication::processEvents();
+  }
+  void display(bool on) {
+    if (form->CheckBox1->isChecked() != on) form->CheckBox1->click();
   }
 
   // The folders first, so the window is gone before they are.
@@ -184,6 +223,21 @@ void BM_StepAfterRest(benchmark::State& state) {
 // as a held key's step (the click behaviour, the painting), so the two compare like for like.
 void BM_SynchronousStep(benchmark::State& state) {
   if (stepsAfterRest(state, true) != 0) fail(state, "a step used a picture decoded ahead");
+}
+
+// The same while a pool like the window's decodes the photo without a pause, as many at once as
+// it runs: what the decodes ahead take from the window's own core.
+void BM_SynchronousStepWhileDecoding(benchmark::State& state) {
+  PreviewPrefetch decodes;
+  decodes.decode = [](const std::string& path, const StopRequest& stop) -> DecodedPicture {
+    for (;;) decodePicture(path, stop);
+  };
+  std::vector<std::string> paths;
+  for (int i = 0; i < decodes.workers(); ++i) paths.push_back(theWindow->photos / photoName(i));
+  decodes.request(paths, {}, {});
+  if (stepsAfterRest(state, true) != 0) fail(state, "a step used a picture decoded ahead");
+  decodes.stop();
+  decodes.waitForIdle();
 }
 
 // Steps back to back with only the event loop between them, as under auto-repeat.
@@ -241,6 +295,11 @@ BENCHMARK(BM_SynchronousStep)
     ->UseRealTime()
     ->MinTime(1.0)
     ->Repetitions(5);
+BENCHMARK(BM_SynchronousStepWhileDecoding)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.0)
+    ->Repetitions(5);
 // Each jump comes after two untimed loads: a few suffice.
 BENCHMARK(BM_JumpAfterStep)
     ->Unit(benchmark::kMillisecond)
@@ -248,11 +307,72 @@ BENCHMARK(BM_JumpAfterStep)
     ->Iterations(6)
     ->Repetitions(5);
 
+// Down pressed kPresses times from the first row, kRepeatInterval apart, from another thread as
+// a desktop delivers a held key: the presses queue up while the window is busy. Returns the
+// seconds from the last press until the window has moved to its row and drawn it; none when
+// it went wrong.
+std::optional<double> answerAfterHeldKey(bool display) {
+  Window& w = *theWindow;
+  w.display(display);
+  w.restartAtTop();
+  w.form->activateWindow();
+  if (!QTest::qWaitForWindowActive(w.form.get())) return std::nullopt;
+  w.grid().openEditor();
+  QWindow* window = w.form->windowHandle();
+  const int lastRow = w.grid().row() + kPresses;
+  // Every repeat comes as a release and a press, both marked as repeated, then the real
+  // release. Made here, as a key event belongs to the window's thread.
+  std::vector<std::vector<QKeyEvent*>> presses(kPresses);
+  for (int i = 0; i < kPresses; ++i) {
+    if (i > 0)
+      presses[i].push_back(
+          new QKeyEvent(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier, {}, true));
+    presses[i].push_back(new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier, {}, i > 0));
+  }
+  presses.back().push_back(new QKeyEvent(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier));
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point lastPress;
+  std::thread presser([&] {
+    Clock::time_point next = Clock::now();
+    for (const std::vector<QKeyEvent*>& events : presses) {
+      std::this_thread::sleep_until(next);
+      lastPress = Clock::now();
+      for (QKeyEvent* event : events) QCoreApplication::postEvent(window, event);
+      next += kRepeatInterval;
+    }
+  });
+  // The wait wakes now and then, so a press that went astray ends it.
+  QTimer wake;
+  wake.start(50);
+  const Clock::time_point giveUp =
+      Clock::now() + kPresses * kRepeatInterval + std::chrono::seconds(30);
+  while (w.grid().row() != lastRow && w.prompts.errors().isEmpty() && Clock::now() < giveUp)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  QCoreApplication::processEvents();
+  const Clock::time_point answered = Clock::now();
+  presser.join();
+  w.display(true);
+  if (w.grid().row() != lastRow || !w.prompts.errors().isEmpty()) return std::nullopt;
+  return std::chrono::duration<double>(answered - lastPress).count();
+}
+
+// The held key's presses and the window's peak memory over them, first, as a fresh window's:
+// the benchmarks' own memory would count in it after them.
+std::optional<double> answerWithDisplay, answerWithoutDisplay;
+double heldKeyPeak = 0;
+void holdKeyInAFreshWindow() {
+  resetPeak();
+  answerWithDisplay = answerAfterHeldKey(true);
+  heldKeyPeak = peakMegabytes();
+  answerWithoutDisplay = answerAfterHeldKey(false);
+}
+
 // Prints the figures; 0 when every limit holds.
 int summary(const bench::TimesReporter& times) {
   const double load = times.median("BM_PreviewLoad"), full = times.median("BM_FullDecodeThenScale");
   const double rest = times.median("BM_StepAfterRest"), held = times.median("BM_HeldKeyStep");
   const double synchronous = times.median("BM_SynchronousStep");
+  const double whileDecoding = times.median("BM_SynchronousStepWhileDecoding");
   const double jump = times.median("BM_JumpAfterStep");
   int failures = stepsWentWrong ? 1 : 0;
   std::printf("photo %.1f MB; %d cores available, the pool decodes %d at once\n",
@@ -267,14 +387,29 @@ int summary(const bench::TimesReporter& times) {
   auto step = [&](const char* what, double ms, const char* baseline, double base, double limit) {
     if (ms <= 0 || base <= 0) return;
     const bool ok = ms / base <= limit;
-    std::printf("%s %.2f ms, %s %.1f ms, ratio %.3f (%s %.1f)\n", what, ms, baseline, base,
+    std::printf("%s %.2f ms, %s %.1f ms, ratio %.3f (%s %.2f)\n", what, ms, baseline, base,
                 ms / base, ok ? "within" : "EXCEEDS", limit);
     failures += !ok;
   };
   step("step after a rest", rest, "synchronous load", load, kLimitAfterRest);
   step("jump right after a step", jump, "synchronous load", load, kLimitJump);
-  step("step of a held key", held, "synchronous step", synchronous,
-       cores >= kCoresForHeldKey ? kLimitHeldKey : kLimitHeldKeyFewCores);
+  step("step of a held key", held, "synchronous step", synchronous, limitHeldKey(cores));
+  step("synchronous step while the pool's count of decodes run", whileDecoding, "synchronous step",
+       synchronous, kLimitStepWhileDecoding);
+  if (answerWithDisplay && answerWithoutDisplay)
+    std::printf(
+        "%d presses %lld ms apart: the window answered %.0f ms after the last with the "
+        "photo display on, %.0f ms with it off\n",
+        kPresses, static_cast<long long>(kRepeatInterval.count()), *answerWithDisplay * 1e3,
+        *answerWithoutDisplay * 1e3);
+  else
+    ++failures, std::printf("%d presses of a held key went wrong\n", kPresses);
+  if (heldKeyPeak > 0) {
+    const bool ok = heldKeyPeak <= kLimitPeakMegabytes;
+    std::printf("the window's peak memory over them %.0f MB (%s %.0f MB)\n", heldKeyPeak,
+                ok ? "within" : "EXCEEDS", kLimitPeakMegabytes);
+    failures += !ok;
+  }
   return failures;
 }
 
@@ -288,6 +423,7 @@ int main(int argc, char** argv) {
   makePhoto();
   theWindow = std::make_unique<Window>();
   bench::TimesReporter reporter;
+  holdKeyInAFreshWindow();
   bench::runAll(reporter);
   const int failures = summary(reporter);
   theWindow.reset();

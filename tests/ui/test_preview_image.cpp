@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QStringList>
 #include <QTest>
+#include <functional>
 #include <string>
 
 #include "../core/test_support.h"
@@ -13,6 +15,7 @@
 #include "ui/widgets/preview_decode.h"
 #include "ui/widgets/preview_image.h"
 #include "ui/widgets/preview_prefetch.h"
+#include "ui/widgets/stopped_decode_messages.h"
 #include "ui_test_support.h"
 
 using testing_support::TempDir;
@@ -60,6 +63,25 @@ struct Loaded {
     writeFile(dir / name, bytes);
     preview.loadFromFile(dir / name);
   }
+};
+
+// The messages that pass the filter of stopped decodes, while this lives.
+class CaughtMessages {
+ public:
+  CaughtMessages() {
+    dropMessagesOfStoppedDecodes();
+    caught().clear();
+    before_ = setHandlerBehindStoppedDecodeFilter(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { caught() << message; });
+  }
+  ~CaughtMessages() { setHandlerBehindStoppedDecodeFilter(before_); }
+  static QStringList& caught() {
+    static QStringList messages;
+    return messages;
+  }
+
+ private:
+  QtMessageHandler before_;
 };
 
 }  // namespace
@@ -227,8 +249,58 @@ TEST(PreviewDecode, AStopEndsTheDecodeAtOnceWithoutAPicture) {
   }
 }
 
-TEST(PreviewPrefetch, LeavesOneCoreToTheWindowAndRunsAFewDecodesAtMost) {
-  const int cases[][2] = {{1, 1}, {2, 1}, {3, 2}, {5, 4}, {16, 4}};
+TEST(PreviewDecode, AStopAtAnyPointWritesNothing) {
+  TempDir dir;
+  writeFile(dir / "p.jpg", encode(noiseImage({600, 400}), "JPG"));
+  int questions = 0;
+  decodePicture(dir / "p.jpg", [&] { return ++questions, false; });
+  CaughtMessages messages;
+  // In the file's read, at the decoder's first look at the data, in its header, in the middle of
+  // the picture, at its end.
+  for (int stopAt = 1; stopAt <= questions; ++stopAt) {
+    int asked = 0;
+    EXPECT_THROW(decodePicture(dir / "p.jpg", [&] { return ++asked >= stopAt; }), DecodeStopped);
+    EXPECT_EQ(CaughtMessages::caught().join('\n').toStdString(), "") << "stopped at " << stopAt;
+    CaughtMessages::caught().clear();
+  }
+}
+
+TEST(PreviewDecode, ATruncatedPhotoDecodedWholeStillWarns) {
+  TempDir dir;
+  const std::string jpeg = encode(noiseImage({600, 400}), "JPG");
+  writeFile(dir / "whole.jpg", jpeg);
+  writeFile(dir / "cut.jpg", jpeg.substr(0, jpeg.size() / 2));
+  CaughtMessages messages;
+  const struct {
+    const char* what;
+    std::function<void()> before;
+    StopRequest stop;
+  } cases[] = {
+      {"without a stop", [] {}, {}},
+      {"with a stop never requested", [] {}, [] { return false; }},
+      {"right after a stopped decode on this thread",
+       [&] {
+         int asked = 0;
+         EXPECT_THROW(decodePicture(dir / "whole.jpg", [&] { return ++asked > 20; }),
+                      DecodeStopped);
+       },
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.before();
+    CaughtMessages::caught().clear();
+    try {
+      decodePicture(dir / "cut.jpg", c.stop);
+    } catch (const core::Error&) {
+    }
+    EXPECT_FALSE(CaughtMessages::caught().isEmpty());
+  }
+}
+
+TEST(PreviewPrefetch, RunsADecodePerCoreButTheWindowsUpToTheMemoryCap) {
+  const int cases[][2] = {{0, 1}, {1, 1},   {2, 1},   {3, 2},  {5, 4},
+                          {8, 7}, {16, 15}, {17, 16}, {64, 16}};
   for (const auto& c : cases) EXPECT_EQ(PreviewPrefetch::workersFor(c[0]), c[1]) << c[0];
 }
 

@@ -200,6 +200,10 @@ TEST_F(PreviewPrefetching, DecodesAheadInTheWayTheCursorGoesAndTheRowBehind) {
   makeInventory(rows, true, "");
   startShown();
   prefetch().setWorkers(3);
+  // What the start asked for ahead, for the pool the machine's cores give, goes: the rows ahead
+  // are asked for again.
+  rest();
+  f().StringGrid1Click();
   auto name = [&](int row) { return rows[row - 2].name; };
   struct Step {
     const char* what;

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "core/errors.h"
+#include "ui/widgets/stopped_decode_messages.h"
 
 namespace {
 
@@ -37,12 +38,17 @@ QByteArray formatFor(const std::string& extension) {
 }
 
 // The stop asked once it has answered true, so that a decoder that goes on asking for data
-// after a refused read costs no more questions.
+// after a refused read costs no more questions. Made before the reader and gone after it, so
+// that what the reader writes about the data refused it is dropped.
 class Stop {
  public:
   explicit Stop(const StopRequest& request) : request_(request) {}
-  bool requested() {
-    if (!stopped_ && request_) stopped_ = request_();
+  // Asked from inside the decoder's C callbacks, which no exception may cross.
+  bool requested() noexcept {
+    if (!stopped_ && request_ && request_()) {
+      stopped_ = true;
+      silence_.begin();
+    }
     return stopped_;
   }
   bool stopped() const { return stopped_; }
@@ -50,6 +56,7 @@ class Stop {
  private:
   const StopRequest& request_;
   bool stopped_ = false;
+  StoppedDecodeSilence silence_;
 };
 
 // The file's bytes for the decoder, refused as soon as a stop is requested: the decoder then

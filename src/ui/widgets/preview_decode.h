@@ -44,6 +44,8 @@ inline constexpr QSize kLargestPreviewBox(777, 777);
 QRect fitRect(const QSize& picture, const QSize& box);
 
 // Asked as the file is read and as the decoder takes in its data; true abandons the decode.
+// It must not throw: it is asked from inside the decoder's C callbacks, and a throw there ends
+// the program.
 using StopRequest = std::function<bool()>;
 // Thrown by a decode that was abandoned: it is no failure of the file, and nothing shows it.
 struct DecodeStopped {};

@@ -1,11 +1,36 @@
 #include "ui/widgets/preview_prefetch.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <QMetaObject>
 #include <QRunnable>
 #include <QThread>
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <mutex>
+
+#include "ui/widgets/stopped_decode_messages.h"
+
+namespace {
+
+// Where all cores are busy, the decodes ahead give way to the window's thread: Qt's smooth
+// scaling in each of them also runs on threads of Qt's own pool, so there are then more threads
+// at work than cores. On Linux the nice value is each thread's own; a new pool thread starts
+// from that of the thread that made it.
+void giveWayToTheWindow() {
+  static thread_local const bool lowered = [] {
+    constexpr int kLower = 10;
+    const pid_t thread = gettid();
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, thread);
+    return errno == 0 && setpriority(PRIO_PROCESS, thread, nice + kLower) == 0;
+  }();
+  (void)lowered;
+}
+
+}  // namespace
 
 struct PreviewPrefetch::Job {
   Job(std::string p, Decoder d) : path(std::move(p)), decode(std::move(d)) {}
@@ -26,6 +51,7 @@ class PreviewPrefetch::Task : public QRunnable {
   Task(PreviewPrefetch* owner, std::shared_ptr<Job> job) : owner_(owner), job_(std::move(job)) {}
 
   void run() override {
+    giveWayToTheWindow();
     {
       std::lock_guard lock(job_->mutex);
       job_->started = true;
@@ -61,6 +87,8 @@ class PreviewPrefetch::Task : public QRunnable {
 int PreviewPrefetch::workersFor(int cores) { return std::clamp(cores - 1, 1, kMaxWorkers); }
 
 PreviewPrefetch::PreviewPrefetch(QObject* parent) : QObject(parent) {
+  // These decodes are the ones that stop part-way.
+  dropMessagesOfStoppedDecodes();
   // The cores this process may use: Qt counts those of its affinity mask.
   pool_.setMaxThreadCount(workersFor(QThread::idealThreadCount()));
 }
@@ -100,14 +128,16 @@ std::optional<DecodedPicture> PreviewPrefetch::take(const std::string& path) {
     std::shared_ptr<Job> j = *job;
     jobs_.erase(job);
     std::unique_lock lock(j->mutex);
-    // Only this thread queues tasks, so while it is here no new task can reuse the address
-    // of one that has already finished.
+    // The task sets `started` under this mutex before anything else it does, so while it is
+    // unset the task has not begun and the pool still holds it: no other task can have its
+    // address.
     if (!j->started && pool_.tryTake(j->task)) {
       delete j->task;
       return std::nullopt;
     }
     j->finished.wait(lock, [&] { return j->done; });
     if (j->picture) keep(path, std::move(*j->picture));
+    j->picture.reset();
   }
   const auto entry = keptFor(path);
   if (entry == kept_.end()) return std::nullopt;
@@ -146,6 +176,7 @@ void PreviewPrefetch::start(const std::string& path) {
 void PreviewPrefetch::cancel(Job& job) {
   job.cancelled = true;
   std::lock_guard lock(job.mutex);
+  // As in take: a task not started is still the pool's.
   if (!job.started && pool_.tryTake(job.task)) delete job.task;
 }
 
@@ -155,6 +186,7 @@ void PreviewPrefetch::deliver(const std::shared_ptr<Job>& job) {
   jobs_.erase(it);
   std::lock_guard lock(job->mutex);
   if (job->picture) keep(job->path, std::move(*job->picture));
+  job->picture.reset();
 }
 
 std::vector<std::shared_ptr<PreviewPrefetch::Job>>::iterator PreviewPrefetch::jobFor(

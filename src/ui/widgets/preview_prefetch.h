@@ -18,10 +18,11 @@ class PreviewPrefetch : public QObject {
   Q_OBJECT
 
  public:
-  // More decodes at once would only share the memory bandwidth and a slow medium's reads.
-  static constexpr int kMaxWorkers = 4;
-  // The decodes run at once where the process may use `cores` cores: one core stays with the
-  // window's thread, which must never wait for a decode it does not need.
+  // Each decode under way holds its file's bytes and its picture as the decoder makes it, about
+  // 20 MB for a 24-megapixel camera photo: the cap bounds that to about 320 MB.
+  static constexpr int kMaxWorkers = 16;
+  // The decodes run at once where the process may use `cores` cores: one each, but for the core
+  // that stays with the window's thread, which must never wait for a decode it does not need.
   static int workersFor(int cores);
 
   explicit PreviewPrefetch(QObject* parent = nullptr);
