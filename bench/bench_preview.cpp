@@ -6,7 +6,8 @@
 // a held key at most 0.25 of a step that loads synchronously, with nothing decoded ahead and
 // no decode under way, where eight or more cores are available (0.4 from five cores, 1.1 with
 // fewer). A synchronous step while as many decodes run as the pool runs at once costs at most
-// 1.1 of one while none run: the decodes leave the window its core. A key held down for 100
+// 1.1 of one while none run: the decodes leave the window its core, where it has one of its own
+// (two cores or more). A key held down for 100
 // presses, 30 ms apart as a desktop's auto-repeat delivers them: the window's peak memory over
 // them stays within 250 MB, and how long after the last press the window has answered is
 // printed, with the photo display on and off.
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -387,15 +389,20 @@ int summary(const bench::TimesReporter& times) {
   auto step = [&](const char* what, double ms, const char* baseline, double base, double limit) {
     if (ms <= 0 || base <= 0) return;
     const bool ok = ms / base <= limit;
-    std::printf("%s %.2f ms, %s %.1f ms, ratio %.3f (%s %.2f)\n", what, ms, baseline, base,
-                ms / base, ok ? "within" : "EXCEEDS", limit);
+    if (limit == HUGE_VAL)
+      std::printf("%s %.2f ms, %s %.1f ms, ratio %.3f (no limit)\n", what, ms, baseline, base,
+                  ms / base);
+    else
+      std::printf("%s %.2f ms, %s %.1f ms, ratio %.3f (%s %.2f)\n", what, ms, baseline, base,
+                  ms / base, ok ? "within" : "EXCEEDS", limit);
     failures += !ok;
   };
   step("step after a rest", rest, "synchronous load", load, kLimitAfterRest);
   step("jump right after a step", jump, "synchronous load", load, kLimitJump);
   step("step of a held key", held, "synchronous step", synchronous, limitHeldKey(cores));
+  // On one core the decode shares the window's core by design: there it is only shown.
   step("synchronous step while the pool's count of decodes run", whileDecoding, "synchronous step",
-       synchronous, kLimitStepWhileDecoding);
+       synchronous, cores > poolWorkers ? kLimitStepWhileDecoding : HUGE_VAL);
   if (answerWithDisplay && answerWithoutDisplay)
     std::printf(
         "%d presses %lld ms apart: the window answered %.0f ms after the last with the "
