@@ -7,10 +7,9 @@
 // no decode under way, where eight or more cores are available (0.4 from five cores, 1.1 with
 // fewer). A synchronous step while as many decodes run as the pool runs at once costs at most
 // 1.1 of one while none run: the decodes leave the window its core, where it has one of its own
-// (two cores or more). A key held down for 100
-// presses, 30 ms apart as a desktop's auto-repeat delivers them: the window's peak memory over
-// them stays within 250 MB, and how long after the last press the window has answered is
-// printed, with the photo display on and off.
+// (two cores or more). A key held down for 100 presses, 30 ms apart as a desktop's auto-repeat
+// delivers them: the window's peak memory over them stays within 250 MB, and how long after the
+// last press the window has answered is printed, with the photo display on and off.
 #include <QtWidgets/qtestsupport_widgets.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -30,7 +29,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -149,8 +147,8 @@ struct Window {
   Window() {
     for (int i = 0; i < kRows; ++i) {
       // Another name of the same file is another row's photo all the same.
-      if (::link(photoPath.c_str(), (photos / photoName(i)).c_str()) != 0)
-        std::filesystem::copy_file(photoPath, photos / photoName(i));
+      const std::string name = photos / photoName(i);
+      if (::link(photoPath.c_str(), name.c_str()) != 0) std::filesystem::copy_file(photoPath, name);
     }
     env = std::make_unique<TestEnvironment>(program.path());
     form = std::make_unique<TForm1>(prompts, *env);
@@ -386,15 +384,15 @@ int summary(const bench::TimesReporter& times) {
                 ok ? "within 0.5" : "EXCEEDS 0.5");
     failures += !ok;
   }
-  auto step = [&](const char* what, double ms, const char* baseline, double base, double limit) {
+  // A ratio without a limit is only shown.
+  auto step = [&](const char* what, double ms, const char* baseline, double base,
+                  std::optional<double> limit) {
     if (ms <= 0 || base <= 0) return;
-    const bool ok = ms / base <= limit;
-    if (limit == HUGE_VAL)
-      std::printf("%s %.2f ms, %s %.1f ms, ratio %.3f (no limit)\n", what, ms, baseline, base,
-                  ms / base);
-    else
-      std::printf("%s %.2f ms, %s %.1f ms, ratio %.3f (%s %.2f)\n", what, ms, baseline, base,
-                  ms / base, ok ? "within" : "EXCEEDS", limit);
+    const bool ok = !limit || ms / base <= *limit;
+    char verdict[32] = "no limit";
+    if (limit) std::snprintf(verdict, sizeof verdict, "%s %.2f", ok ? "within" : "EXCEEDS", *limit);
+    std::printf("%s %.2f ms, %s %.1f ms, ratio %.3f (%s)\n", what, ms, baseline, base, ms / base,
+                verdict);
     failures += !ok;
   };
   step("step after a rest", rest, "synchronous load", load, kLimitAfterRest);
@@ -402,7 +400,7 @@ int summary(const bench::TimesReporter& times) {
   step("step of a held key", held, "synchronous step", synchronous, limitHeldKey(cores));
   // On one core the decode shares the window's core by design: there it is only shown.
   step("synchronous step while the pool's count of decodes run", whileDecoding, "synchronous step",
-       synchronous, cores > poolWorkers ? kLimitStepWhileDecoding : HUGE_VAL);
+       synchronous, cores > poolWorkers ? std::optional(kLimitStepWhileDecoding) : std::nullopt);
   if (answerWithDisplay && answerWithoutDisplay)
     std::printf(
         "%d presses %lld ms apart: the window answered %.0f ms after the last with the "

@@ -136,8 +136,7 @@ std::optional<DecodedPicture> PreviewPrefetch::take(const std::string& path) {
       return std::nullopt;
     }
     j->finished.wait(lock, [&] { return j->done; });
-    if (j->picture) keep(path, std::move(*j->picture));
-    j->picture.reset();
+    keepFinished(*j);
   }
   const auto entry = keptFor(path);
   if (entry == kept_.end()) return std::nullopt;
@@ -185,8 +184,12 @@ void PreviewPrefetch::deliver(const std::shared_ptr<Job>& job) {
   if (it == jobs_.end()) return;
   jobs_.erase(it);
   std::lock_guard lock(job->mutex);
-  if (job->picture) keep(job->path, std::move(*job->picture));
-  job->picture.reset();
+  keepFinished(*job);
+}
+
+void PreviewPrefetch::keepFinished(Job& job) {
+  if (job.picture) keep(job.path, std::move(*job.picture));
+  job.picture.reset();
 }
 
 std::vector<std::shared_ptr<PreviewPrefetch::Job>>::iterator PreviewPrefetch::jobFor(

@@ -71,6 +71,8 @@ class PreviewPrefetch : public QObject {
   // A finished decode, at this object's thread; a job no longer wanted is ignored.
   void deliver(const std::shared_ptr<Job>& job);
   void keep(const std::string& path, DecodedPicture picture);
+  // The picture of a finished job, its mutex held, moved to those kept: the job holds none after.
+  void keepFinished(Job& job);
   std::vector<std::shared_ptr<Job>>::iterator jobFor(const std::string& path);
   Kept::iterator keptFor(const std::string& path);
 
