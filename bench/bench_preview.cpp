@@ -6,10 +6,15 @@
 // a held key at most 0.25 of a step that loads synchronously, with nothing decoded ahead and
 // no decode under way, where eight or more cores are available (0.4 from five cores, 1.1 with
 // fewer). A synchronous step while as many decodes run as the pool runs at once costs at most
-// 1.1 of one while none run: the decodes leave the window its core, where it has one of its own
-// (two cores or more). A key held down for 100 presses, 30 ms apart as a desktop's auto-repeat
-// delivers them: the window's peak memory over them stays within 250 MB, and how long after the
-// last press the window has answered is printed, with the photo display on and off.
+// 1.25 of one while none run, where the window has a core of its own (two cores or more): the
+// decodes' smooth scaling shares Qt's global pool with the window's own. A key held down for
+// 100 presses, 30 ms apart as a desktop's auto-repeat delivers them: the window's peak memory
+// over them stays within 250 MB, and how long after the last press the window has answered is
+// printed, with the photo display on and off.
+// The same again while every core is busy, as when a build or an export runs beside the
+// program: one thread spinning per core the process may use, at the window's priority. From
+// eight cores, a held key's step takes at most 0.4 of a synchronous step under the same load,
+// and after the 100 presses the window answers at most 4 s later with the display on than off.
 #include <QtWidgets/qtestsupport_widgets.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -54,7 +59,11 @@ constexpr double kLimitJump = 1.1;
 // A held key's step by the cores the pool may decode on.
 double limitHeldKey(int cores) { return cores >= 8 ? 0.25 : cores >= 5 ? 0.4 : 1.1; }
 constexpr double kLimitPeakMegabytes = 250;
-constexpr double kLimitStepWhileDecoding = 1.1;
+constexpr double kLimitStepWhileDecoding = 1.25;
+// Where every core is busy, from eight cores.
+constexpr int kBusyLimitsFromCores = 8;
+constexpr double kBusyLimitHeldKey = 0.4;
+constexpr auto kBusyLimitPressesDisplayCost = std::chrono::milliseconds(4000);
 // Presses of a held key, this far apart, as GNOME and Windows repeat a key.
 constexpr int kPresses = 100;
 constexpr auto kRepeatInterval = std::chrono::milliseconds(30);
@@ -93,6 +102,29 @@ void makePhoto() {
 // The decodes the window's pool runs at once, and the cores it was sized for.
 int poolWorkers = 0;
 const int cores = QThread::idealThreadCount();
+
+// One thread spinning per core the process may use, started from the window's thread and so at
+// its priority, as other work beside the program keeps every core busy; they stop when this goes.
+class EveryCoreBusy {
+ public:
+  EveryCoreBusy() {
+    for (int i = 0; i < cores; ++i)
+      spinners_.emplace_back([this] {
+        while (!stop_.load(std::memory_order_relaxed)) {
+        }
+      });
+  }
+  ~EveryCoreBusy() {
+    stop_ = true;
+    for (std::thread& spinner : spinners_) spinner.join();
+  }
+  EveryCoreBusy(const EveryCoreBusy&) = delete;
+  EveryCoreBusy& operator=(const EveryCoreBusy&) = delete;
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::vector<std::thread> spinners_;
+};
 
 // The preview's decoded size: its picture's size after a load.
 QSize previewSize;
@@ -221,8 +253,13 @@ void BM_StepAfterRest(benchmark::State& state) {
 
 // The synchronous step: nothing decoded ahead, nothing decoding meanwhile. The same window work
 // as a held key's step (the click behaviour, the painting), so the two compare like for like.
-void BM_SynchronousStep(benchmark::State& state) {
+void synchronousSteps(benchmark::State& state) {
   if (stepsAfterRest(state, true) != 0) fail(state, "a step used a picture decoded ahead");
+}
+void BM_SynchronousStep(benchmark::State& state) { synchronousSteps(state); }
+void BM_SynchronousStepEveryCoreBusy(benchmark::State& state) {
+  EveryCoreBusy busy;
+  synchronousSteps(state);
 }
 
 // The same while a pool like the window's decodes the photo without a pause, as many at once as
@@ -241,7 +278,7 @@ void BM_SynchronousStepWhileDecoding(benchmark::State& state) {
 }
 
 // Steps back to back with only the event loop between them, as under auto-repeat.
-void BM_HeldKeyStep(benchmark::State& state) {
+void heldKeySteps(benchmark::State& state) {
   Window& w = *theWindow;
   for (auto _ : state) {
     if (w.atLastRow()) {
@@ -253,6 +290,11 @@ void BM_HeldKeyStep(benchmark::State& state) {
     w.stepDown();
   }
   if (!w.prompts.errors().isEmpty()) fail(state, "error box");
+}
+void BM_HeldKeyStep(benchmark::State& state) { heldKeySteps(state); }
+void BM_HeldKeyStepEveryCoreBusy(benchmark::State& state) {
+  EveryCoreBusy busy;
+  heldKeySteps(state);
 }
 
 // A step, and while the rows ahead of it decode, a jump to the last row, which none of them is.
@@ -291,6 +333,16 @@ BENCHMARK(BM_HeldKeyStep)
     ->MinTime(1.0)
     ->Repetitions(5);
 BENCHMARK(BM_SynchronousStep)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.0)
+    ->Repetitions(5);
+BENCHMARK(BM_HeldKeyStepEveryCoreBusy)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.0)
+    ->Repetitions(5);
+BENCHMARK(BM_SynchronousStepEveryCoreBusy)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(1.0)
@@ -358,13 +410,18 @@ std::optional<double> answerAfterHeldKey(bool display) {
 
 // The held key's presses and the window's peak memory over them, first, as a fresh window's:
 // the benchmarks' own memory would count in it after them.
+// Then the same while every core is busy.
 std::optional<double> answerWithDisplay, answerWithoutDisplay;
+std::optional<double> busyAnswerWithDisplay, busyAnswerWithoutDisplay;
 double heldKeyPeak = 0;
 void holdKeyInAFreshWindow() {
   resetPeak();
   answerWithDisplay = answerAfterHeldKey(true);
   heldKeyPeak = peakMegabytes();
   answerWithoutDisplay = answerAfterHeldKey(false);
+  EveryCoreBusy busy;
+  busyAnswerWithDisplay = answerAfterHeldKey(true);
+  busyAnswerWithoutDisplay = answerAfterHeldKey(false);
 }
 
 // Prints the figures; 0 when every limit holds.
@@ -401,20 +458,39 @@ int summary(const bench::TimesReporter& times) {
   // On one core the decode shares the window's core by design: there it is only shown.
   step("synchronous step while the pool's count of decodes run", whileDecoding, "synchronous step",
        synchronous, cores > poolWorkers ? std::optional(kLimitStepWhileDecoding) : std::nullopt);
-  if (answerWithDisplay && answerWithoutDisplay)
+  // The limit, where there is one, is on how much later the window answers with the display on.
+  auto presses = [&](const char* prefix, std::optional<double> on, std::optional<double> off,
+                     std::optional<std::chrono::milliseconds> displayCost) {
+    if (!on || !off) {
+      ++failures, std::printf("%s%d presses of a held key went wrong\n", prefix, kPresses);
+      return;
+    }
+    char verdict[64] = "";
+    if (displayCost) {
+      const bool ok = *on * 1e3 <= *off * 1e3 + static_cast<double>(displayCost->count());
+      std::snprintf(verdict, sizeof verdict, " (%s %lld ms more than with it off)",
+                    ok ? "within" : "EXCEEDS", static_cast<long long>(displayCost->count()));
+      failures += !ok;
+    }
     std::printf(
-        "%d presses %lld ms apart: the window answered %.0f ms after the last with the "
-        "photo display on, %.0f ms with it off\n",
-        kPresses, static_cast<long long>(kRepeatInterval.count()), *answerWithDisplay * 1e3,
-        *answerWithoutDisplay * 1e3);
-  else
-    ++failures, std::printf("%d presses of a held key went wrong\n", kPresses);
+        "%s%d presses %lld ms apart: the window answered %.0f ms after the last with the "
+        "photo display on, %.0f ms with it off%s\n",
+        prefix, kPresses, static_cast<long long>(kRepeatInterval.count()), *on * 1e3, *off * 1e3,
+        verdict);
+  };
+  presses("", answerWithDisplay, answerWithoutDisplay, std::nullopt);
   if (heldKeyPeak > 0) {
     const bool ok = heldKeyPeak <= kLimitPeakMegabytes;
     std::printf("the window's peak memory over them %.0f MB (%s %.0f MB)\n", heldKeyPeak,
                 ok ? "within" : "EXCEEDS", kLimitPeakMegabytes);
     failures += !ok;
   }
+  const bool busyLimits = cores >= kBusyLimitsFromCores;
+  step("every core busy: step of a held key", times.median("BM_HeldKeyStepEveryCoreBusy"),
+       "synchronous step", times.median("BM_SynchronousStepEveryCoreBusy"),
+       busyLimits ? std::optional(kBusyLimitHeldKey) : std::nullopt);
+  presses("every core busy: ", busyAnswerWithDisplay, busyAnswerWithoutDisplay,
+          busyLimits ? std::optional(kBusyLimitPressesDisplayCost) : std::nullopt);
   return failures;
 }
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <QBuffer>
 #include <QFile>
@@ -8,7 +12,9 @@
 #include <QStringList>
 #include <QTest>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "../core/test_support.h"
 #include "core/errors.h"
@@ -82,6 +88,13 @@ class CaughtMessages {
 
  private:
   QtMessageHandler before_;
+};
+
+// What the scheduler gives the calling thread: its nice value, policy and I/O priority.
+struct SchedulingOfThisThread {
+  int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+  int policy = sched_getscheduler(0);
+  long io = syscall(SYS_ioprio_get, 1 /* IOPRIO_WHO_PROCESS */, 0);
 };
 
 }  // namespace
@@ -302,6 +315,35 @@ TEST(PreviewPrefetch, RunsADecodePerCoreButTheWindowsUpToTheMemoryCap) {
   const int cases[][2] = {{0, 1}, {1, 1},   {2, 1},   {3, 2},  {5, 4},
                           {8, 7}, {16, 15}, {17, 16}, {64, 16}};
   for (const auto& c : cases) EXPECT_EQ(PreviewPrefetch::workersFor(c[0]), c[1]) << c[0];
+}
+
+// A held key waits for the decode of its next photo: at a lower priority than the window's it
+// would crawl whenever other programs keep the cores busy.
+TEST(PreviewPrefetch, DecodesAtThePriorityOfTheThreadThatMadeIt) {
+  TempDir dir;
+  PreviewPrefetch prefetch;
+  std::vector<std::string> paths;
+  for (int i = 0; i < prefetch.workers(); ++i) {
+    paths.push_back(dir / ("p" + std::to_string(i) + ".jpg"));
+    writeFile(paths.back(), encode(noiseImage({300, 200}), "JPG"));
+  }
+  std::mutex mutex;
+  std::vector<SchedulingOfThisThread> seen;
+  prefetch.decode = [&](const std::string& path, const StopRequest& stop) {
+    DecodedPicture picture = decodePicture(path, stop);
+    std::lock_guard lock(mutex);
+    seen.emplace_back();
+    return picture;
+  };
+  prefetch.request(paths, {}, {});
+  prefetch.waitForIdle();
+  const SchedulingOfThisThread window;
+  ASSERT_EQ(seen.size(), paths.size());
+  for (const SchedulingOfThisThread& decode : seen) {
+    EXPECT_EQ(decode.nice, window.nice);
+    EXPECT_EQ(decode.policy, window.policy);
+    EXPECT_EQ(decode.io, window.io);
+  }
 }
 
 TEST(PreviewImage, LeftReleaseInsideClicks) {

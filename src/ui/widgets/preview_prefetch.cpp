@@ -1,36 +1,13 @@
 #include "ui/widgets/preview_prefetch.h"
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <QMetaObject>
 #include <QRunnable>
 #include <QThread>
 #include <algorithm>
-#include <cerrno>
 #include <condition_variable>
 #include <mutex>
 
 #include "ui/widgets/stopped_decode_messages.h"
-
-namespace {
-
-// Where all cores are busy, the decodes ahead give way to the window's thread: Qt's smooth
-// scaling in each of them also runs on threads of Qt's own pool, so there are then more threads
-// at work than cores. On Linux the nice value is each thread's own; a new pool thread starts
-// from that of the thread that made it.
-void giveWayToTheWindow() {
-  static thread_local const bool lowered = [] {
-    constexpr int kLower = 10;
-    const pid_t thread = gettid();
-    errno = 0;
-    const int nice = getpriority(PRIO_PROCESS, thread);
-    return errno == 0 && setpriority(PRIO_PROCESS, thread, nice + kLower) == 0;
-  }();
-  (void)lowered;
-}
-
-}  // namespace
 
 struct PreviewPrefetch::Job {
   Job(std::string p, Decoder d) : path(std::move(p)), decode(std::move(d)) {}
@@ -51,7 +28,6 @@ class PreviewPrefetch::Task : public QRunnable {
   Task(PreviewPrefetch* owner, std::shared_ptr<Job> job) : owner_(owner), job_(std::move(job)) {}
 
   void run() override {
-    giveWayToTheWindow();
     {
       std::lock_guard lock(job_->mutex);
       job_->started = true;
@@ -89,7 +65,9 @@ int PreviewPrefetch::workersFor(int cores) { return std::clamp(cores - 1, 1, kMa
 PreviewPrefetch::PreviewPrefetch(QObject* parent) : QObject(parent) {
   // These decodes are the ones that stop part-way.
   dropMessagesOfStoppedDecodes();
-  // The cores this process may use: Qt counts those of its affinity mask.
+  // The cores this process may use: Qt counts those of its affinity mask. The size alone leaves
+  // the window its core; the threads keep the window's priority, as a held key waits for the
+  // decode of its next photo, which at a lower one would crawl beside any other busy program.
   pool_.setMaxThreadCount(workersFor(QThread::idealThreadCount()));
 }
 
