@@ -314,12 +314,11 @@ void BM_JumpAfterStep(benchmark::State& state) {
   if (w.prefetch().decodesStopped() == stopped) fail(state, "no decode under way was stopped");
 }
 
-// The load and a held key's step take a second each time, as they are compared closely.
-BENCHMARK(BM_PreviewLoad)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(1.0)
-    ->Repetitions(5);
+// The load and the steps that are compared closely take a second each time.
+void aSecondEachTime(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(5);
+}
+BENCHMARK(BM_PreviewLoad)->Apply(aSecondEachTime);
 BENCHMARK(BM_FullDecodeThenScale)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 // Each step waits untimed for the rest before it: a few suffice.
 BENCHMARK(BM_StepAfterRest)
@@ -327,31 +326,11 @@ BENCHMARK(BM_StepAfterRest)
     ->UseRealTime()
     ->Iterations(20)
     ->Repetitions(5);
-BENCHMARK(BM_HeldKeyStep)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(1.0)
-    ->Repetitions(5);
-BENCHMARK(BM_SynchronousStep)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(1.0)
-    ->Repetitions(5);
-BENCHMARK(BM_HeldKeyStepEveryCoreBusy)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(1.0)
-    ->Repetitions(5);
-BENCHMARK(BM_SynchronousStepEveryCoreBusy)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(1.0)
-    ->Repetitions(5);
-BENCHMARK(BM_SynchronousStepWhileDecoding)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(1.0)
-    ->Repetitions(5);
+BENCHMARK(BM_HeldKeyStep)->Apply(aSecondEachTime);
+BENCHMARK(BM_SynchronousStep)->Apply(aSecondEachTime);
+BENCHMARK(BM_HeldKeyStepEveryCoreBusy)->Apply(aSecondEachTime);
+BENCHMARK(BM_SynchronousStepEveryCoreBusy)->Apply(aSecondEachTime);
+BENCHMARK(BM_SynchronousStepWhileDecoding)->Apply(aSecondEachTime);
 // Each jump comes after two untimed loads: a few suffice.
 BENCHMARK(BM_JumpAfterStep)
     ->Unit(benchmark::kMillisecond)
