@@ -121,12 +121,12 @@ int main(int argc, char** argv) {
   fixture.reset();
   const double ms = reporter.median("BM_Distribution"),
                bare = reporter.median("BM_BareMkdirRename");
-  if (ms <= 0 || bare <= 0) return 0;
+  if (ms <= 0 || bare <= 0) return reporter.exitStatus(0);
   const double ratio = ms / bare;
   const bool within = ratio <= kLimitRatio;
   std::printf(
       "distribution of %d rows over %d places: %.2f ms, bare mkdir + renameat2 %.2f ms, "
       "ratio %.2f (%s %.0fx)\n",
       kRows, kPlaces, ms, bare, ratio, within ? "within" : "EXCEEDS", kLimitRatio);
-  return within ? 0 : 2;
+  return reporter.exitStatus(within ? 0 : 1);
 }

@@ -130,5 +130,5 @@ int main(int argc, char** argv) {
   std::printf("heap per row beyond its %zu text bytes: grid %.0f B, QTableWidget %.0f B\n",
               textBytes() / kDataRows, gridBytes, tableBytes);
   const bool ok = grid > 0 && grid < 100 && gridBytes < 200;
-  return ok ? 0 : 1;
+  return reporter.exitStatus(ok ? 0 : 1);
 }

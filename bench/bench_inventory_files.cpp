@@ -137,5 +137,5 @@ int main(int argc, char** argv) {
   fixture();  // build the grid and the files before any timing
   bench::TimesReporter reporter;
   bench::runAll(reporter);
-  return summary(reporter) == 0 ? 0 : 2;
+  return reporter.exitStatus(summary(reporter));
 }

@@ -107,5 +107,5 @@ int main(int argc, char** argv) {
   bench::runAll(reporter);
   const int failures = summary(reporter);
   theFixture.reset();
-  return failures == 0 ? 0 : 2;
+  return reporter.exitStatus(failures);
 }

@@ -66,5 +66,5 @@ int main(int argc, char** argv) {
   if (bare > 0 && list > 0)
     std::printf("locale %s: photo list %.2f ms, bare readdir %.2f ms, ratio %.2f\n",
                 std::setlocale(LC_COLLATE, nullptr), list, bare, list / bare);
-  return list < 100 ? 0 : 1;
+  return reporter.exitStatus(list < 100 ? 0 : 1);
 }

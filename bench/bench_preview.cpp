@@ -1,7 +1,13 @@
-// Loading the preview of a camera's finest photo (6000 by 4000, about 13 MB), next to a
-// full-resolution decode and a scale; and stepping through a folder of such photos in the
-// window: after a rest, with a held key, and a jump to a far row right after a step. The load
-// must take at most half the full decode, a step after a rest at most 0.1 of the load, a jump
+// Loading the preview of a camera's finest photo (6000 by 4000, about 13 MB), next to the
+// decoder's own floor; and stepping through a folder of such photos in the window: after a
+// rest, with a held key, and a jump to a far row right after a step. The load must take at most
+// 1.5 of the decoder alone (Qt's JPEG reader on the photo's bytes already in memory, scaled to
+// the size the load decodes at), timed in alternation with it so that a shared machine's drift
+// falls on both alike; no scaled decode skips the entropy decoding, which sets that floor, so
+// the limit holds on any machine and still catches a second decode or a copy of a larger
+// picture than the box needs. A full decode with a smooth scale and the decode at 1/8 scale,
+// whose costs differ between machines, are only shown. A step after a rest takes at most 0.1
+// of the load, a jump
 // at most 1.1 of the load (also on one core: the decodes no longer wanted stop), and a step of
 // a held key at most 0.25 of a step that loads synchronously, with nothing decoded ahead and
 // no decode under way, where eight or more cores are available (0.4 from five cores, 1.1 with
@@ -54,6 +60,7 @@
 
 namespace {
 
+constexpr double kLimitLoadAgainstDecoder = 1.5;
 constexpr double kLimitAfterRest = 0.1;
 constexpr double kLimitJump = 1.1;
 // A held key's step by the cores the pool may decode on.
@@ -71,6 +78,7 @@ constexpr auto kRepeatInterval = std::chrono::milliseconds(30);
 // decodes ahead to keep pace after the first steps, and for every press from the first row.
 constexpr int kRows = kPresses + 1;
 
+constexpr QSize kPhotoSize(6000, 4000);
 std::optional<bench::TempFolder> photoFolder;
 std::string photoPath;
 
@@ -79,7 +87,7 @@ std::string photoPath;
 void makePhoto() {
   photoFolder.emplace("bench-preview");
   photoPath = *photoFolder / "photo.jpg";
-  const int w = 6000, h = 4000;
+  const int w = kPhotoSize.width(), h = kPhotoSize.height();
   QImage image(w, h, QImage::Format_RGB32);
   std::minstd_rand random(11);
   for (int y = 0; y < h; ++y) {
@@ -142,26 +150,63 @@ double peakMegabytes() {
 // From here on the peak counts anew, from the memory in use now.
 void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-void BM_PreviewLoad(benchmark::State& state) {
+QByteArray photoBytes() {
+  QFile file(QString::fromStdString(photoPath));
+  if (!file.open(QIODevice::ReadOnly)) std::abort();
+  return file.readAll();
+}
+
+// Qt's JPEG reader on bytes in memory, which it maps directly; scaled in the decoder to `size`
+// where one is given.
+QImage decodeFromMemory(const QByteArray& bytes, std::optional<QSize> size) {
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, "jpeg");
+  reader.setAutoTransform(true);
+  if (size) reader.setScaledSize(*size);
+  return reader.read();
+}
+
+// One load, then the decoder alone at the size the load decoded at, each iteration; the
+// counters hold each one's mean time in milliseconds.
+void BM_PreviewLoadAndDecoderAlone(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
   PreviewImage preview;
+  preview.loadFromFile(photoPath);
+  previewSize = preview.picture().size();
+  const QByteArray bytes = photoBytes();
+  Clock::duration load{}, decoder{};
   for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
     preview.loadFromFile(photoPath);
     benchmark::DoNotOptimize(preview.picture().constBits());
+    const Clock::time_point loaded = Clock::now();
+    const QImage floor = decodeFromMemory(bytes, previewSize);
+    benchmark::DoNotOptimize(floor.constBits());
+    decoder += Clock::now() - loaded;
+    load += loaded - start;
+    if (floor.size() != previewSize) return state.SkipWithError("the decoder made another size");
   }
-  previewSize = preview.picture().size();
+  const auto meanMs = [&](Clock::duration total) {
+    return std::chrono::duration<double, std::milli>(total).count() /
+           static_cast<double>(state.iterations());
+  };
+  state.counters["load"] = meanMs(load);
+  state.counters["decoder"] = meanMs(decoder);
+}
+
+// The least that any scaled decode of the photo costs.
+void BM_DecoderAtOneEighth(benchmark::State& state) {
+  const QByteArray bytes = photoBytes();
+  const QSize eighth((kPhotoSize.width() + 7) / 8, (kPhotoSize.height() + 7) / 8);
+  for (auto _ : state) benchmark::DoNotOptimize(decodeFromMemory(bytes, eighth).constBits());
 }
 
 void BM_FullDecodeThenScale(benchmark::State& state) {
-  QSize target = fitRect(QSize(6000, 4000), QSize(777, 777)).size();
+  const QSize target = fitRect(kPhotoSize, kLargestPreviewBox).size();
   for (auto _ : state) {
-    QFile file(QString::fromStdString(photoPath));
-    if (!file.open(QIODevice::ReadOnly)) std::abort();
-    QByteArray bytes = file.readAll();
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "jpeg");
-    reader.setAutoTransform(true);
-    QImage full = reader.read();
+    const QImage full = decodeFromMemory(photoBytes(), std::nullopt);
     QImage scaled = full.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     benchmark::DoNotOptimize(scaled.constBits());
   }
@@ -220,13 +265,8 @@ struct Window {
 
 // Made in main and gone before the QApplication is.
 std::unique_ptr<Window> theWindow;
-// A step that went wrong makes the run fail, whatever its times.
-bool stepsWentWrong = false;
-
-void fail(benchmark::State& state, const char* why) {
-  stepsWentWrong = true;
-  state.SkipWithError(why);
-}
+// A step that went wrong makes the run fail, whatever its times: its figure is missing.
+void fail(benchmark::State& state, const char* why) { state.SkipWithError(why); }
 
 // Steps down, each after an untimed rest in which the background work finishes; with
 // `dropAhead`, what it decoded is dropped before the step. Returns the pictures the steps took
@@ -318,7 +358,8 @@ void BM_JumpAfterStep(benchmark::State& state) {
 void aSecondEachTime(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(5);
 }
-BENCHMARK(BM_PreviewLoad)->Apply(aSecondEachTime);
+BENCHMARK(BM_PreviewLoadAndDecoderAlone)->Apply(aSecondEachTime);
+BENCHMARK(BM_DecoderAtOneEighth)->Apply(aSecondEachTime);
 BENCHMARK(BM_FullDecodeThenScale)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 // Each step waits untimed for the rest before it: a few suffice.
 BENCHMARK(BM_StepAfterRest)
@@ -405,21 +446,31 @@ void holdKeyInAFreshWindow() {
 
 // Prints the figures; 0 when every limit holds.
 int summary(const bench::TimesReporter& times) {
-  const double load = times.median("BM_PreviewLoad"), full = times.median("BM_FullDecodeThenScale");
+  const double load = times.medianCounter("BM_PreviewLoadAndDecoderAlone", "load");
+  const double decoder = times.medianCounter("BM_PreviewLoadAndDecoderAlone", "decoder");
+  const double full = times.median("BM_FullDecodeThenScale");
+  const double eighth = times.median("BM_DecoderAtOneEighth");
   const double rest = times.median("BM_StepAfterRest"), held = times.median("BM_HeldKeyStep");
   const double synchronous = times.median("BM_SynchronousStep");
   const double whileDecoding = times.median("BM_SynchronousStepWhileDecoding");
   const double jump = times.median("BM_JumpAfterStep");
-  int failures = stepsWentWrong ? 1 : 0;
+  int failures = 0;
   std::printf("photo %.1f MB; %d cores available, the pool decodes %d at once\n",
               static_cast<double>(std::filesystem::file_size(photoPath)) / 1e6, cores, poolWorkers);
-  if (load > 0 && full > 0) {
-    const bool ok = load <= full / 2;
-    std::printf("preview %.1f ms (decoded %dx%d), full decode + scale %.1f ms, ratio %.2f (%s)\n",
-                load, previewSize.width(), previewSize.height(), full, load / full,
-                ok ? "within 0.5" : "EXCEEDS 0.5");
+  if (load > 0 && decoder > 0) {
+    const bool ok = load / decoder <= kLimitLoadAgainstDecoder;
+    std::printf(
+        "preview %.1f ms (decoded %dx%d), the decoder alone from memory at that size %.1f ms, "
+        "ratio %.2f (%s %.2f)\n",
+        load, previewSize.width(), previewSize.height(), decoder, load / decoder,
+        ok ? "within" : "EXCEEDS", kLimitLoadAgainstDecoder);
     failures += !ok;
   }
+  if (load > 0 && full > 0 && eighth > 0)
+    std::printf(
+        "shown only: full decode + smooth scale %.1f ms, the load's share of it %.2f; the decoder "
+        "at 1/8 scale from memory %.1f ms, the load's ratio to it %.2f\n",
+        full, load / full, eighth, load / eighth);
   // A ratio without a limit is only shown.
   auto step = [&](const char* what, double ms, const char* baseline, double base,
                   std::optional<double> limit) {
@@ -488,5 +539,5 @@ int main(int argc, char** argv) {
   const int failures = summary(reporter);
   theWindow.reset();
   photoFolder.reset();
-  return failures == 0 ? 0 : 1;
+  return reporter.exitStatus(failures);
 }

@@ -88,10 +88,10 @@ int main(int argc, char** argv) {
   bench::TimesReporter reporter;
   bench::runAll(reporter);
   const double ms = reporter.median("BM_RenamePhotos"), bare = reporter.median("BM_BareRenameat2");
-  if (ms <= 0 || bare <= 0) return 0;
+  if (ms <= 0 || bare <= 0) return reporter.exitStatus(0);
   const double ratio = ms / bare;
   const bool within = ms < kLimitMs && ratio <= kLimitRatio;
   std::printf("renaming %d photos: %.2f ms, bare renameat2 loop %.2f ms, ratio %.2f (%s)\n",
               kPhotos, ms, bare, ratio, within ? "within 1 s and 3x" : "MISSED");
-  return within ? 0 : 1;
+  return reporter.exitStatus(within ? 0 : 1);
 }

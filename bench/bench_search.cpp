@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
   bench::TimesReporter reporter;
   bench::runAll(reporter);
   const double search = reporter.median("BM_Search"), plain = reporter.median("BM_PlainPass");
-  if (search <= 0 || plain <= 0) return 1;
+  if (search <= 0 || plain <= 0) return reporter.exitStatus(0);
   const double ratio = search / plain;
   const bool within = ratio <= kLimitRatio;
   std::printf(
@@ -71,5 +71,5 @@ int main(int argc, char** argv) {
       "%.2f ms, ratio %.2f (%s %.0fx)\n",
       kDataRows, static_cast<double>(bytes) / kDataRows, search, plain, ratio,
       within ? "within" : "EXCEEDS", kLimitRatio);
-  return within ? 0 : 1;
+  return reporter.exitStatus(within ? 0 : 1);
 }

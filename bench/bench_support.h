@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -75,31 +76,59 @@ inline void writeFile(const std::string& path, const std::string& bytes) {
     throw std::runtime_error("write failed: " + path);
 }
 
-// The console report, keeping each benchmark's times (in its own unit) for after the run.
+// The console report, keeping each benchmark's times (in its own unit) for after the run. A
+// figure asked for that was not measured (its benchmark did not run, has no such aggregate or was
+// skipped with an error) reads 0 and is noted: exitStatus() names it and fails the run, so a
+// summary can never pass on what it did not measure.
 class TimesReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       const std::string& name = run.run_name.function_name;
-      if (run.run_type == Run::RT_Iteration)
+      if (run.error_occurred) {
+        errors_.emplace(name, run.error_message);
+      } else if (run.run_type == Run::RT_Iteration) {
         last_[name] = run.GetAdjustedRealTime();
-      else if (run.aggregate_name == "median")
+      } else if (run.aggregate_name == "median") {
         medians_[name] = run.GetAdjustedRealTime();
+        for (const auto& [counter, value] : run.counters)
+          counterMedians_[name + " " + counter] = value.value;
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
 
-  // The time of the benchmark's last run; 0 when it did not run.
-  double last(const std::string& name) const { return lookUp(last_, name); }
-  // The median over the benchmark's repetitions; 0 when there is none.
-  double median(const std::string& name) const { return lookUp(medians_, name); }
+  // The time of the benchmark's last run.
+  double last(const std::string& name) const { return figure(last_, name, name, "time"); }
+  // The median over the benchmark's repetitions.
+  double median(const std::string& name) const { return figure(medians_, name, name, "median"); }
+  // The median of one of the benchmark's counters over its repetitions.
+  double medianCounter(const std::string& name, const std::string& counter) const {
+    return figure(counterMedians_, name + " " + counter, name, "median of " + counter);
+  }
+
+  // The program's exit status: 0 when no limit failed and every figure asked for was measured;
+  // otherwise non-zero, with a line for each figure that is missing and why.
+  int exitStatus(int failures) const {
+    for (const std::string& line : missing_) std::printf("MISSING %s\n", line.c_str());
+    return failures == 0 && missing_.empty() ? 0 : 1;
+  }
 
  private:
-  static double lookUp(const std::map<std::string, double>& times, const std::string& name) {
-    const auto it = times.find(name);
-    return it == times.end() ? 0.0 : it->second;
+  double figure(const std::map<std::string, double>& figures, const std::string& key,
+                const std::string& benchmarkName, const std::string& what) const {
+    const auto error = errors_.find(benchmarkName);
+    const auto it = figures.find(key);
+    if (error == errors_.end() && it != figures.end()) return it->second;
+    const std::string why = error != errors_.end()
+                                ? "skipped with an error: " + error->second
+                                : "not measured: the benchmark did not run";
+    missing_.insert(benchmarkName + " " + what + " (" + why + ")");
+    return 0;
   }
-  std::map<std::string, double> last_, medians_;
+  std::map<std::string, double> last_, medians_, counterMedians_;
+  std::map<std::string, std::string> errors_;  // the first error of each benchmark
+  mutable std::set<std::string> missing_;
 };
 
 // Before the QApplication: the offscreen platform unless one is chosen.
