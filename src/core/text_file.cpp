@@ -88,15 +88,13 @@ std::string_view LineSplitter::next() {
 LineReader::LineReader(const std::string& path) {
   constexpr size_t kBuffer = 256 * 1024;
   struct stat st;
-  fd_ = openForReading(path, st);
+  fd_.reset(openForReading(path, st));
   // A small file needs little more than its size; a larger one is read piece by piece.
   capacity_ = S_ISREG(st.st_mode) && static_cast<size_t>(st.st_size) < kBuffer
                   ? static_cast<size_t>(st.st_size) + 64
                   : kBuffer;
   buf_.reset(new char[capacity_]);
 }
-
-LineReader::~LineReader() { ::close(fd_); }
 
 void LineReader::fill() {
   if (begin_ > 0) {
@@ -111,7 +109,7 @@ void LineReader::fill() {
     capacity_ *= 2;
   }
   nextCr_ = kUnknown;
-  const size_t n = readSome(fd_, buf_.get() + end_, capacity_ - end_);
+  const size_t n = readSome(fd_.get(), buf_.get() + end_, capacity_ - end_);
   if (n == 0) {
     eof_ = true;
     return;

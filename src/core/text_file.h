@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/unique_fd.h"
+
 namespace core {
 
 // The whole file; failures throw IoError ("File not found", "Access denied", ...).
@@ -36,7 +38,6 @@ class LineSplitter {
 class LineReader {
  public:
   explicit LineReader(const std::string& path);
-  ~LineReader();
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
@@ -63,7 +64,7 @@ class LineReader {
   static constexpr size_t kUnknown = static_cast<size_t>(-1);
   std::string_view nextSlow();
   void fill();
-  int fd_ = -1;
+  UniqueFd fd_;
   std::unique_ptr<char[]> buf_;
   size_t capacity_ = 0;
   size_t begin_ = 0;  // the unread bytes are [begin_, end_)
