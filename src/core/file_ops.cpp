@@ -123,6 +123,10 @@ size_t nameStart(const std::string& path) {
   return slash == std::string::npos ? 0 : slash + 1;
 }
 
+// How a file system refuses a name it takes for the file's own: as taken, or on a read-only
+// medium, as read-only.
+bool refusedAsTaken(int err) { return err == EEXIST || err == EROFS; }
+
 // `to` names the file `from` itself. Where the file system ignores letter case it can be the
 // same entry spelled otherwise: passing through a free hidden name gives the file that spelling.
 // Another hard link of the file keeps both names.
@@ -134,15 +138,16 @@ bool renameOntoItself(int fromDir, const std::string& from, int toDir, const std
     const std::string name = aside + "-" + std::to_string(attempt);
     const Moved out = moveToFreeName(fromDir, from.c_str(), fromDir, name.c_str());
     if (out == Moved::no && errno == EEXIST) continue;
-    // Refused, the file stays as it is, under its own name. Halfway, the rename has failed, and
-    // the hidden name is gone again wherever it could be removed.
-    if (out != Moved::yes) return out == Moved::no;
+    // Refused so, the file stays as it is, under its own name. Any other refusal has failed, and
+    // so has a move halfway, whose hidden name is gone again wherever it could be removed.
+    if (out != Moved::yes) return out == Moved::no && refusedAsTaken(errno);
     const Moved there = moveToFreeName(fromDir, name.c_str(), toDir, to.c_str());
     if (there == Moved::yes) return true;
-    // Back to the old name, which after a half-done move does not mend the failure.
-    return moveToFreeName(fromDir, name.c_str(), fromDir, from.c_str()) == Moved::yes &&
-           there == Moved::no;
+    const bool ownName = there == Moved::no && refusedAsTaken(errno);
+    // Back to the old name, which mends only a refusal of the name.
+    return moveToFreeName(fromDir, name.c_str(), fromDir, from.c_str()) == Moved::yes && ownName;
   }
+  // Every hidden name is taken: the file stays as it is, under its own name.
   return true;
 }
 
@@ -151,10 +156,8 @@ bool renameOntoItself(int fromDir, const std::string& from, int toDir, const std
 bool renameNoReplaceAt(int fromDir, const std::string& from, int toDir, const std::string& to) {
   const Moved moved = moveToFreeName(fromDir, from.c_str(), toDir, to.c_str());
   if (moved != Moved::no) return moved == Moved::yes;
-  // The file's own name is refused too (EEXIST, or EROFS on a read-only medium); any other
-  // refusal is a failure whatever the names.
-  return (errno == EEXIST || errno == EROFS) &&
-         sameFile(fromDir, from.c_str(), toDir, to.c_str()) &&
+  // The file's own name is refused too; any other refusal is a failure whatever the names.
+  return refusedAsTaken(errno) && sameFile(fromDir, from.c_str(), toDir, to.c_str()) &&
          renameOntoItself(fromDir, from, toDir, to);
 }
 

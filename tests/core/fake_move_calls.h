@@ -2,8 +2,8 @@
 // A file system for the move tests, put in place of the system calls of core/move_calls.h for
 // the life of the object: it can lack the no-replace rename or hard links, take a name for
 // another spelling of a file as a file system that ignores letter case does, refuse moves to a
-// name, and refuse to unlink names as a shared sticky folder of another user's files does. It
-// records the moves tried.
+// name or to names that begin alike, and refuse to unlink names as a shared sticky folder of
+// another user's files does. It records the moves tried.
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/move_calls.h"
@@ -43,6 +44,12 @@ class FakeMoveCalls {
   void refuseMovesTo(const std::string& name, int error) {
     refused_ = name;
     refusedError_ = error;
+    refusedPrefix_ = false;
+  }
+  // The same for every name that begins with `prefix`.
+  void refuseMovesToNamesStartingWith(const std::string& prefix, int error) {
+    refuseMovesTo(prefix, error);
+    refusedPrefix_ = true;
   }
   // Unlinks of these paths fail with EPERM; with none given, unlinks of every name do.
   void refuseUnlinks(const std::vector<std::string>& paths = {}) {
@@ -63,6 +70,10 @@ class FakeMoveCalls {
     return !alias_.empty() && name == alias_ && ::lstat(aliasOf_.c_str(), &st) == 0;
   }
   const char* resolve(const char* name) const { return aliasTaken(name) ? aliasOf_.c_str() : name; }
+  bool refuses(const char* to) const {
+    return !refused_.empty() &&
+           (refusedPrefix_ ? std::string_view(to).starts_with(refused_) : to == refused_);
+  }
   // The path of a name relative to a folder's descriptor, its folder without links, so that a
   // refused path matches however the program reached it.
   static std::string pathOf(int dir, const char* name) {
@@ -79,7 +90,7 @@ class FakeMoveCalls {
     if (formError != 0) return formError;
     // A name taken by the file itself is refused as taken before anything else is tried.
     if (aliasTaken(to)) return EEXIST;
-    return !refused_.empty() && to == refused_ ? refusedError_ : 0;
+    return refuses(to) ? refusedError_ : 0;
   }
 
   static int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
@@ -94,7 +105,7 @@ class FakeMoveCalls {
   }
   static int renameat(int fromDir, const char* from, int toDir, const char* to) {
     fake().moves.push_back("renameat");
-    if (!fake().refused_.empty() && to == fake().refused_) return fail(fake().refusedError_);
+    if (fake().refuses(to)) return fail(fake().refusedError_);
     return ::renameat(fromDir, from, toDir, fake().resolve(to));
   }
   static int fstatat(int dir, const char* name, struct stat* st, int flags) {
@@ -113,6 +124,7 @@ class FakeMoveCalls {
   std::string alias_, aliasOf_;
   std::string refused_;
   int refusedError_ = 0;
+  bool refusedPrefix_ = false;
   bool unlinkRefusedAll_ = false;
   std::set<std::string> unlinkRefused_;
 };

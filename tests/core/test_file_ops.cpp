@@ -224,21 +224,44 @@ bool ignoresLetterCase(const TempDir& dir) {
   return ignores;
 }
 
-TEST(RenameNoReplace, AChangeOfLetterCaseAloneGivesTheNewSpellingOrKeepsTheOld) {
+TEST(RenameNoReplace, AChangeOfLetterCaseAloneGivesTheNewSpelling) {
   for (const auto& form : kMoveForms) {
-    for (const bool refused : {false, true}) {
-      SCOPED_TRACE(testing::Message() << form.what << (refused ? ", new spelling refused" : ""));
-      TempDir dir;
-      writeFile(dir / "img_0001.jpg", "photo");
-      FakeMoveCalls fake(form.noReplaceError, form.linkError);
-      // Played where the file system keeps letter case apart.
-      if (!ignoresLetterCase(dir)) fake.spelling(dir / "IMG_0001.jpg", dir / "img_0001.jpg");
-      if (refused) fake.refuseMovesTo(dir / "IMG_0001.jpg", EIO);
-      // Either way the photo bears its own name.
-      EXPECT_TRUE(core::renameNoReplace(dir / "img_0001.jpg", dir / "IMG_0001.jpg"));
-      const std::string name = refused ? "img_0001.jpg" : "IMG_0001.jpg";
-      EXPECT_EQ(testing_support::entries(dir.path()), (std::set<std::string>{name}));
-      EXPECT_EQ(readFile(dir / name), "photo");
+    SCOPED_TRACE(form.what);
+    TempDir dir;
+    writeFile(dir / "img_0001.jpg", "photo");
+    FakeMoveCalls fake(form.noReplaceError, form.linkError);
+    // Played where the file system keeps letter case apart.
+    if (!ignoresLetterCase(dir)) fake.spelling(dir / "IMG_0001.jpg", dir / "img_0001.jpg");
+    EXPECT_TRUE(core::renameNoReplace(dir / "img_0001.jpg", dir / "IMG_0001.jpg"));
+    EXPECT_EQ(testing_support::entries(dir.path()), (std::set<std::string>{"IMG_0001.jpg"}));
+    EXPECT_EQ(readFile(dir / "IMG_0001.jpg"), "photo");
+  }
+}
+
+// Whichever of its two steps fails, the photo keeps its old spelling; that counts as done only
+// where the name was refused as taken or read-only, as the file's own name is.
+TEST(RenameNoReplace, ASpellingThatCannotChangeIsDoneOnlyWhereTheNameIsRefused) {
+  const struct {
+    int error;
+    bool done;
+  } errors[] = {{EIO, false}, {ENOSPC, false}, {EACCES, false}, {EEXIST, true}, {EROFS, true}};
+  for (const auto& form : kMoveForms) {
+    for (const bool aside : {true, false}) {
+      for (const auto& e : errors) {
+        SCOPED_TRACE(testing::Message()
+                     << form.what << (aside ? ", aside: " : ", final: ") << e.error);
+        TempDir dir;
+        writeFile(dir / "img_0001.jpg", "photo");
+        FakeMoveCalls fake(form.noReplaceError, form.linkError);
+        if (!ignoresLetterCase(dir)) fake.spelling(dir / "IMG_0001.jpg", dir / "img_0001.jpg");
+        if (aside)
+          fake.refuseMovesToNamesStartingWith(dir / ".renaming-", e.error);
+        else
+          fake.refuseMovesTo(dir / "IMG_0001.jpg", e.error);
+        EXPECT_EQ(core::renameNoReplace(dir / "img_0001.jpg", dir / "IMG_0001.jpg"), e.done);
+        EXPECT_EQ(testing_support::entries(dir.path()), (std::set<std::string>{"img_0001.jpg"}));
+        EXPECT_EQ(readFile(dir / "img_0001.jpg"), "photo");
+      }
     }
   }
 }
