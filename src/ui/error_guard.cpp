@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "core/errors.h"
 #include "ui/environment.h"
 #include "ui/prompts.h"
 
@@ -11,7 +12,9 @@ bool ErrorGuard::run(const std::function<void()>& fn) const {
     fn();
     return true;
   } catch (const std::exception& e) {
-    message = QString::fromUtf8(e.what());
+    // Nothing past a NUL reaches what(): a text read from a file is made fit where the message
+    // is built. Any other message still gets a box that fits the screen.
+    message = QString::fromStdString(core::fitForMessage(e.what(), core::kMaxMessageChars));
   } catch (...) {
     message = QStringLiteral("Unknown error");
   }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/errors.h"
 #include "core/str_to_int.h"
 
@@ -30,37 +32,41 @@ TEST(StrToInt, AcceptsBlanksSignAndDigitsWithin32Bits) {
 }
 
 TEST(StrToInt, RejectsAnythingElseQuotingTheText) {
-  const std::string cases[] = {
-      "",
-      " ",
-      "+",
-      "-",
-      "7 ",
-      "7\t",
-      "7x",
-      "x7",
-      "- 7",
-      "+-7",
-      "1 2",
-      "\xEF\xBB\xBF"
-      "2",
-      "2147483648",
-      "-2147483649",
-      "99999999999999999999",
-      "0x10",
-      "1e3",
-      "1.0",
-      "\n5",
-      std::string("5\0", 2),
+  struct Case {
+    std::string text;
+    const char* shown = nullptr;  // in the message, where it is not the text itself
   };
-  for (const std::string& text : cases) {
-    SCOPED_TRACE(text);
+  const Case cases[] = {
+      {""},
+      {" "},
+      {"+"},
+      {"-"},
+      {"7 "},
+      {"7\t", "7\u2409"},
+      {"7x"},
+      {"x7"},
+      {"- 7"},
+      {"+-7"},
+      {"1 2"},
+      {"\xEF\xBB\xBF"
+       "2"},
+      {"2147483648"},
+      {"-2147483649"},
+      {"99999999999999999999"},
+      {"0x10"},
+      {"1e3"},
+      {"1.0"},
+      {"\n5", "\u240A5"},
+      {std::string("5\0", 2), "5\u2400"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.text));
     try {
-      core::strToInt(text);
+      core::strToInt(c.text);
       ADD_FAILURE() << "accepted";
     } catch (const core::ConvertError& e) {
-      // STREQ: what() ends at an embedded NUL, and so does the expected text.
-      EXPECT_STREQ(e.what(), ("\"" + text + "\" is an invalid integer").c_str());
+      EXPECT_EQ(std::string(e.what()),
+                "\"" + std::string(c.shown ? c.shown : c.text) + "\" is an invalid integer");
     }
   }
 }

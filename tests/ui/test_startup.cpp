@@ -239,6 +239,48 @@ TEST_F(Startup, FailedLoadForgetsTheInventoryName) {
   EXPECT_EQ(f().FILNAME, "имя не указано");
 }
 
+// A crash often leaves a file of zero bytes; the box still says what is wrong, in a few lines.
+TEST_F(Startup, CountLineWithZeroBytesIsShownWholeAndShort) {
+  const struct {
+    const char* what;
+    std::string file, error;
+  } cases[] = {
+      {"a zero byte after the count", std::string("12\0\nA\n", 6),
+       "\"12\u2400\" is an invalid integer"},
+      {"a crash's zero bytes", std::string(100 * 1024, '\0'),
+       "\"" + QString(100, QChar(0x2400)).toStdString() + "\u2026" +
+           QString(99, QChar(0x2400)).toStdString() + "\" is an invalid integer"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    form.reset();
+    prompts.clear();
+    makeInventory("+", 1, 2);
+    writeText(base() + ".333", c.file);
+    start();
+    ASSERT_EQ(prompts.errors().size(), 1);
+    const QString shown = prompts.errors()[0];
+    EXPECT_EQ(shown, QString::fromStdString(c.error));
+    EXPECT_LE(shown.size(), 300);
+    EXPECT_EQ(readText(base() + ".333"), c.file);
+    EXPECT_EQ(f().FILNAME, "имя не указано");
+  }
+}
+
+// A message built from a text of the inventory without fitting it still gets a box that fits.
+TEST_F(Startup, ErrorBoxShowsControlBytesAndStaysShort) {
+  const std::string name = std::string(600, 'x') + "\tb.jpg";  // no such photo
+  writeText(base() + ".333", inventory333({{name, "", ""}}));
+  writeSettings("+\n1\n2\n" + photos.path() + "\n" + base() + "\n");
+  start();
+  ASSERT_EQ(prompts.errors().size(), 1);
+  const QString shown = prompts.errors()[0];
+  EXPECT_LE(shown.size(), 400);
+  EXPECT_TRUE(shown.contains(QString::fromStdString(photos.path()))) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(u("x\u2026x"))) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith(u("xx\u2409b.jpg\""))) << shown.toStdString();
+}
+
 TEST_F(Startup, CancelInTheErrorBoxEndsTheProgram) {
   writeSettings("+\nbad\n");
   prompts.errorAnswers = {false};
