@@ -97,8 +97,8 @@ void load333(Grid& grid, const std::string& path) {
   // The grid is sized from this line before any cell is read; a damaged line must not
   // exhaust memory.
   if (last > kMaxInventoryRows)
-    throw Error("\"" + countLine + "\" exceeds the limit of " + std::to_string(kMaxInventoryRows) +
-                " rows");
+    throw Error("\"" + fitForMessage(countLine) + "\" exceeds the limit of " +
+                std::to_string(kMaxInventoryRows) + " rows");
   if (last < 0) return setNoRows(grid);
   // Filled in place, so the rows kept reuse their strings' storage; added rows are made one
   // by one while hot in the cache rather than all at once first. A read error from here on

@@ -268,6 +268,13 @@ TEST(InventoryFiles, CountAboveTheLimitIsRefusedBeforeTheGridIsSized) {
   Grid grid = gridOf(kBefore);
   EXPECT_EQ(loadFailure(grid, dir / "inv"), "\" 1000001\" exceeds the limit of 1000000 rows");
   EXPECT_EQ(grid.rows(), kBefore);
+  // Leading blanks may be tabs and many: the message shows them and stays short.
+  writeFile(dir / "inv.333", std::string(300, '\t') + "1000001\na\n");
+  const std::string message = loadFailure(grid, dir / "inv");
+  EXPECT_EQ(message.substr(0, 4), "\"\u2409");
+  EXPECT_NE(message.find("\u2026"), std::string::npos);
+  EXPECT_LT(message.size(), 800u);
+  EXPECT_EQ(grid.rows(), kBefore);
 
   writeFile(dir / "inv.333", "1000000\na\n");
   core::loadInventory(grid, dir / "inv");
