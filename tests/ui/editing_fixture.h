@@ -2,6 +2,8 @@
 // The real window over an inventory of photographs that differ in size and colour, shown and
 // active, the grid's editor focused; with the keys and clicks a person uses on it.
 #include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QTest>
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include "../described_grid.h"
 #include "core/grid.h"
 #include "core/inventory_files.h"
+#include "ui/edited_text.h"
 #include "ui/text.h"
 #include "window_fixture.h"
 
@@ -118,8 +121,27 @@ class Editing : public WindowTest {
                       grid().cellRect(col, row).center());
   }
 
+  void paste(QWidget* w, const QString& text) {
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+  }
+
+  // What an input method types: its commit string arrives whole.
+  void commitInputMethodText(QWidget* w, const QString& text) {
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(w, &event);
+  }
+
+  // A cell as the last save wrote it into the ".333".
+  std::string savedCell(int col, int row) {
+    core::Grid saved;
+    core::loadInventory(saved, base());
+    return saved.cell(col, row);
+  }
+
   QSize picture() { return f().Image1->picture().size(); }
-  std::string edit3() { return bytes(f().Edit3->text()); }
+  std::string edit3() { return editedBytes(f().Edit3->text()); }
   QColor editorBase() { return grid().editor()->palette().color(QPalette::Base); }
   void removePhoto(const std::string& name) { std::remove((photos / name).c_str()); }
 };

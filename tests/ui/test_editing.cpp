@@ -350,4 +350,188 @@ TEST_F(Editing, EditingDoneKeepsTheInfoTextBytesTheUserDidNotEdit) {
   EXPECT_EQ(cell(2, 1), info);
 }
 
+// --- texts from elsewhere ------------------------------------------------------------------
+
+const std::string kCp1251 = "\xD2\xEE\x20\xE6\xE5";  // "То же" in Windows-1251
+const QString kCp1251Marks = QString::fromStdU16String(u"\xDCD2\xDCEE \xDCE6\xDCE5");
+
+TEST_F(Editing, AnEditInACellChangesOnlyWhatTheUserChanged) {
+  struct Case {
+    const char* name;
+    std::function<void()> edit;
+    std::string saved;
+  } cases[] = {
+      {"a letter appended",
+       [&] {
+         key(Qt::Key_End);
+         typeInto(grid().editor(), u("!"));
+       },
+       kCp1251 + "!"},
+      {"a Cyrillic letter appended",
+       [&] {
+         key(Qt::Key_End);
+         typeInto(grid().editor(), u("ы"));
+       },
+       kCp1251 + "ы"},
+      {"a paste after the blank",
+       [&] {
+         grid().editor()->setCursorPosition(3);
+         paste(grid().editor(), u("и "));
+       },
+       "\xD2\xEE и \xE6\xE5"},
+      {"Backspace after the last mark",
+       [&] {
+         key(Qt::Key_End);
+         key(Qt::Key_Backspace);
+       },
+       "\xD2\xEE\x20\xE6"},
+      {"Delete before the first mark",
+       [&] {
+         key(Qt::Key_Home);
+         key(Qt::Key_Delete);
+       },
+       "\xEE\x20\xE6\xE5"},
+      {"Delete before the second mark",
+       [&] {
+         grid().editor()->setCursorPosition(1);
+         key(Qt::Key_Delete);
+       },
+       "\xD2\x20\xE6\xE5"},
+  };
+  std::vector<Photo> rows = kPhotos;
+  rows[0].description = kCp1251;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    form.reset();
+    makeInventory(rows, false, "", 2, 2);
+    startShown();
+    ASSERT_EQ(grid().editor()->text(), kCp1251Marks);
+    c.edit();
+    EXPECT_EQ(cell(2, 2), c.saved);
+    // The cell under the editor shows what the editor holds.
+    EXPECT_EQ(grid().model()->index(1, 2).data().toString(), grid().editor()->text());
+    key(Qt::Key_F2);
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_EQ(savedCell(2, 2), c.saved);
+    EXPECT_EQ(savedCell(1, 2), rows[0].place);
+  }
+}
+
+TEST_F(Editing, AnEditInTheInfoTextChangesOnlyWhatTheUserChanged) {
+  const std::string info = "Архив \xE3\xEE\xE4";  // the year word in Windows-1251
+  struct Case {
+    const char* name;
+    std::function<void()> edit;
+    std::string saved;
+  } cases[] = {
+      {"a letter appended", [&] { typeInto(f().Memo1, u("!")); }, info + "!"},
+      {"Backspace after the last mark", [&] { QTest::keyClick(f().Memo1, Qt::Key_Backspace); },
+       "Архив \xE3\xEE"},
+      {"Delete before the first mark",
+       [&] {
+         QTextCursor at = f().Memo1->textCursor();
+         at.setPosition(6);
+         f().Memo1->setTextCursor(at);
+         QTest::keyClick(f().Memo1, Qt::Key_Delete);
+       },
+       "Архив \xEE\xE4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    form.reset();
+    makeInventory(kPhotos, false, info);
+    startShown();
+    ASSERT_EQ(f().Memo1->toPlainText(),
+              u("Архив ") + QString::fromStdU16String(u"\xDCE3\xDCEE\xDCE4"));
+    f().Memo1->setFocus();
+    f().Memo1->moveCursor(QTextCursor::End);
+    c.edit();
+    EXPECT_EQ(cell(2, 1), c.saved);
+    grid().openEditor();
+    key(Qt::Key_F2);
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_EQ(savedCell(2, 1), c.saved);
+  }
+}
+
+TEST_F(Editing, TheFileNameBoxShowsAMarkForEachByteThatIsNotUtf8) {
+  open(false);
+  const std::string name = "\xD4\xEE\xF2\xEE.jpg";  // "Фото" in Windows-1251
+  grid().setCell(0, 3, name);
+  clickCell(1, 3);
+  EXPECT_EQ(f().Edit3->text(), QString::fromStdU16String(u"\xDCD4\xDCEE\xDCF2\xDCEE.jpg"));
+  EXPECT_EQ(edit3(), name);
+}
+
+// --- control characters -------------------------------------------------------------------
+
+TEST_F(Editing, ControlCharactersTypedOrPastedBecomeBlanksAndTheSaveSucceeds) {
+  // Every code below 32 between two letters, as a word processor's text may hold them.
+  QString entered = u("A");
+  for (int code = 0; code < 32; ++code) entered += QChar(code);
+  entered += u("Z");
+  const std::string blanks9(9, ' '), blanks18(18, ' ');
+  // Tab stays; the line editors keep CR and LF as they are, the memo makes each a line break.
+  const std::string inLine = "A" + blanks9 + "\t\n  \r" + blanks18 + "Z";
+  const std::string inMemo = "A" + blanks9 + "\t\n  \n" + blanks18 + "Z";
+  // The inventory's formats write each line break as a blank.
+  const std::string saved = "A" + blanks9 + "\t    " + blanks18 + "Z";
+  struct Box {
+    const char* name;
+    std::function<QWidget*()> widget;
+    std::function<std::string()> holds;
+    std::string held;
+    int savedRow;  // of column 2; 0: none
+  } boxes[] = {
+      {"grid", [&] { return grid().editor(); }, [&] { return cell(2, 2); }, inLine, 2},
+      {"memo", [&] { return f().Memo1; }, [&] { return cell(2, 1); }, inMemo, 1},
+      {"search box", [&] { return f().Edit2; }, [&] { return bytes(f().Edit2->text()); }, inLine,
+       0},
+  };
+  struct Way {
+    const char* name;
+    std::function<void(QWidget*)> enter;
+  } ways[] = {
+      {"paste", [&](QWidget* w) { paste(w, entered); }},
+      {"input method", [&](QWidget* w) { commitInputMethodText(w, entered); }},
+  };
+  for (const Box& box : boxes)
+    for (const Way& way : ways) {
+      SCOPED_TRACE(std::string(box.name) + ", " + way.name);
+      open(false, 2, 2, "");
+      std::remove((base() + ".xml").c_str());
+      grid().setCell(2, 2, "");
+      f().Edit2->clear();
+      QWidget* w = box.widget();
+      w->setFocus();
+      way.enter(w);
+      EXPECT_EQ(box.holds(), box.held);
+      grid().openEditor();
+      key(Qt::Key_F2);
+      EXPECT_TRUE(prompts.shown.empty());
+      EXPECT_TRUE(pathExists(base() + ".xml"));
+      if (box.savedRow) {
+        EXPECT_EQ(savedCell(2, box.savedRow), saved);
+      }
+    }
+}
+
+TEST_F(Editing, AControlCharacterFromTheFileStaysThroughEditsAndStillStopsTheSave) {
+  std::vector<Photo> rows = kPhotos;
+  rows[0].description = "a\vb";
+  makeInventory(rows, false, "", 2, 2);
+  startShown();
+  key(Qt::Key_End);
+  typeInto(grid().editor(), u("!"));
+  EXPECT_EQ(cell(2, 2), "a\vb!");
+  // Pasted right behind the one from the file: only the pasted one goes, the cursor stays.
+  grid().editor()->setCursorPosition(2);
+  paste(grid().editor(), u("\v"));
+  EXPECT_EQ(cell(2, 2), "a\v b!");
+  EXPECT_EQ(grid().editor()->cursorPosition(), 3);
+  key(Qt::Key_F2);
+  EXPECT_EQ(prompts.errors(), QStringList{u("Illegal character")});
+  EXPECT_FALSE(pathExists(base() + ".xml"));
+}
+
 }  // namespace

@@ -1,9 +1,15 @@
 #include "ui/widgets/controls.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QTextDocument>
 #include <algorithm>
+#include <memory>
+
+#include "ui/edited_text.h"
 
 bool filterTypedKey(QKeyEvent* event, const KeyPressHandler& handler,
                     const UserEventRunner& runner) {
@@ -41,7 +47,25 @@ bool dropped(QKeyEvent* event, const KeyPressHandler& handler, const UserEventRu
 
 }  // namespace
 
+void blankControlsTheUserEnters(QLineEdit* box) {
+  // QLineEdit tells only the text after a user's edit, so the edit is found against the text
+  // before it, which each change leaves here.
+  auto before = std::make_shared<QString>(box->text());
+  QObject::connect(box, &QLineEdit::textChanged, box, [box, before] { *before = box->text(); });
+  QObject::connect(box, &QLineEdit::textEdited, box, [box, before] {
+    QString text = box->text();
+    const int cursor = box->cursorPosition();
+    if (!blankInsertedControls(*before, text, cursor)) return;
+    // The edit's own textChanged follows and reports the blanks; setText empties the undo
+    // history, which only an edit that brought controls pays for.
+    const QSignalBlocker quiet(box);
+    box->setText(text);
+    box->setCursorPosition(cursor);
+  });
+}
+
 EditBox::EditBox(QWidget* parent) : QLineEdit(parent) {
+  blankControlsTheUserEnters(this);
   connect(this, &QLineEdit::textChanged, this, [this] {
     restoreTypingLimit();
     if (onChange) run(onChange);
@@ -112,7 +136,7 @@ MemoBox::MemoBox(QWidget* parent) : QPlainTextEdit(parent) {
       QString raw = document()->toRawText();
       raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
       raw.replace(QChar::LineSeparator, QLatin1Char('\n'));
-      bytes_ = raw.toUtf8().toStdString();
+      bytes_ = editedBytes(raw);
     }
     if (onChange) run(onChange);
     userEdit_ = false;
@@ -124,7 +148,7 @@ std::string MemoBox::text() const { return bytes_; }
 void MemoBox::setText(const std::string& text) {
   bytes_ = text;
   settingText_ = true;
-  setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  setPlainText(editableText(text));
   settingText_ = false;
 }
 
@@ -132,6 +156,30 @@ void MemoBox::run(const std::function<void()>& fn) { runThrough(runUserEvent, fn
 
 void MemoBox::keyPressEvent(QKeyEvent* event) {
   if (!dropped(event, onKeyPress, runUserEvent)) QPlainTextEdit::keyPressEvent(event);
+}
+
+void MemoBox::insertFromMimeData(const QMimeData* source) {
+  QString text = source->text();
+  if (!blankControls(text)) {
+    QPlainTextEdit::insertFromMimeData(source);
+    return;
+  }
+  // A plain text edit takes only the text of what it is given.
+  QMimeData blanked;
+  blanked.setText(text);
+  QPlainTextEdit::insertFromMimeData(&blanked);
+}
+
+void MemoBox::inputMethodEvent(QInputMethodEvent* event) {
+  QString text = event->commitString();
+  if (!blankControls(text)) {
+    QPlainTextEdit::inputMethodEvent(event);
+    return;
+  }
+  QInputMethodEvent blanked(event->preeditString(), event->attributes());
+  blanked.setCommitString(text, event->replacementStart(), event->replacementLength());
+  QPlainTextEdit::inputMethodEvent(&blanked);
+  event->setAccepted(blanked.isAccepted());
 }
 
 void MemoBox::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -50,7 +50,8 @@ class MemoBox : public QPlainTextEdit {
  public:
   explicit MemoBox(QWidget* parent = nullptr);
 
-  // The text as bytes: what was set, until the user edits it.
+  // The text as bytes: what was set, until the user edits it; an edit keeps the bytes it did
+  // not touch, those that are not UTF-8 too (ui/edited_text.h).
   std::string text() const;
   void setText(const std::string& text);
 
@@ -64,6 +65,9 @@ class MemoBox : public QPlainTextEdit {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  // Pasting and dropping, and what an input method types, arrive here with their controls.
+  void insertFromMimeData(const QMimeData* source) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
 
  private:
   void run(const std::function<void()>& fn);
@@ -71,6 +75,11 @@ class MemoBox : public QPlainTextEdit {
   bool settingText_ = false;
   bool userEdit_ = false;
 };
+
+// The controls that the user's edits bring into the box become blanks (see isBlankedControl);
+// those of a text the program sets stay. Connect it before any other handler of textEdited,
+// which must then read text(): the signal's argument still holds the controls.
+void blankControlsTheUserEnters(QLineEdit* box);
 
 // Runs the key-press handler on a key event that types a character; true when it dropped it.
 bool filterTypedKey(QKeyEvent* event, const KeyPressHandler& handler,

@@ -17,6 +17,8 @@
 #include <limits>
 
 #include "core/errors.h"
+#include "ui/edited_text.h"
+#include "ui/widgets/controls.h"
 
 // Model row m is grid row m + 1: row 0 is shown by the horizontal header.
 class GridModel : public QAbstractTableModel {
@@ -31,12 +33,12 @@ class GridModel : public QAbstractTableModel {
   }
   QVariant data(const QModelIndex& index, int role) const override {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
-    return QString::fromStdString(grid_.rowAt(index.row() + 1)[index.column()]);
+    return editableText(grid_.rowAt(index.row() + 1)[index.column()]);
   }
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
     if (section < 0 || section >= core::Grid::kColumns || grid_.rowCount() < 1) return QString();
-    return QString::fromStdString(grid_.rowAt(0)[section]);
+    return editableText(grid_.rowAt(0)[section]);
   }
   // The fixed column must not take the cursor: without ItemIsEnabled Qt skips it.
   Qt::ItemFlags flags(const QModelIndex& index) const override {
@@ -69,6 +71,7 @@ constexpr int kTextPadding = 3;
 
 // Paints straight from the core grid: no QVariant per cell, the fixed column in header look
 // (Qt would grey it out, its cells being disabled), and only the grid lines the grid wants.
+// A text is drawn as the editor shows it, with a mark for each byte that is not UTF-8.
 class GridDelegate : public QStyledItemDelegate {
  public:
   GridDelegate(const core::Grid& grid, QObject* parent)
@@ -86,8 +89,7 @@ class GridDelegate : public QStyledItemDelegate {
       painter->setFont(option.font);
       painter->setPen(pal.color(QPalette::Active, fixed ? QPalette::ButtonText : QPalette::Text));
       painter->drawText(r.adjusted(kTextPadding, 0, -kTextPadding, 0),
-                        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                        QString::fromStdString(text));
+                        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, editableText(text));
     }
     const int lineRgb =
         view ? view->style()->styleHint(QStyle::SH_Table_GridLineColor, &option, view) : -1;
@@ -114,8 +116,8 @@ class GridCellEditor : public QLineEdit {
     setFrame(false);
     // QLineEdit cuts a text to maxLength, which would cut long cells on the next edit.
     setMaxLength(std::numeric_limits<int>::max());
-    connect(this, &QLineEdit::textEdited, this,
-            [this](const QString& text) { grid_->editorTextEdited(text); });
+    blankControlsTheUserEnters(this);
+    connect(this, &QLineEdit::textEdited, this, [this] { grid_->editorTextEdited(text()); });
   }
 
  protected:
@@ -380,7 +382,7 @@ void StringGrid::moveCursorTo(int col, int row) {
     return;
   }
   // Every edit is already in its cell, so the old cell needs nothing; the new one is shown.
-  editor_->setText(QString::fromStdString(grid_.rowAt(row_)[col_]));
+  editor_->setText(editableText(grid_.rowAt(row_)[col_]));
   syncView();
   extent_ = QPoint(col_, row_);
   if (!keepAnchor_) anchor_ = extent_;
@@ -476,14 +478,14 @@ void StringGrid::scrollContentsBy(int dx, int dy) {
 
 void StringGrid::refreshEditorText() {
   if (!editor_ || !hasCells()) return;
-  const QString text = QString::fromStdString(grid_.rowAt(row_)[col_]);
+  const QString text = editableText(grid_.rowAt(row_)[col_]);
   // Setting an equal text would still move the caret to the end.
   if (editor_->text() != text) editor_->setText(text);
 }
 
 void StringGrid::editorTextEdited(const QString& text) {
   if (!hasCells()) return;
-  grid_.setCell(col_, row_, text.toStdString());
+  grid_.setCell(col_, row_, editedBytes(text));
   const QModelIndex index = model_->index(row_ - 1, col_);
   emit model_->dataChanged(index, index);
 }
@@ -672,8 +674,7 @@ bool StringGrid::showHint(QHelpEvent* event, QWidget* widget) {
   }
   // Escaped into HTML, since QToolTip would render a text that looks like markup as markup.
   QToolTip::showText(event->globalPos(),
-                     Qt::convertFromPlainText(QString::fromStdString(hint_), Qt::WhiteSpaceNormal),
-                     widget);
+                     Qt::convertFromPlainText(editableText(hint_), Qt::WhiteSpaceNormal), widget);
   return true;
 }
 

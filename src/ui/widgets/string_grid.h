@@ -3,7 +3,9 @@
 //
 // Row 0 (the titles) is drawn as the header, column 0 (the file names) as a fixed column; neither
 // takes the cursor or editing, so the cursor is only ever in column 1 or 2, row 1 or below.
-// An in-place editor always stands in the current cell and writes each edit into its cell.
+// An in-place editor always stands in the current cell and writes each edit into its cell; it
+// and the cells show a text as ui/edited_text.h makes it, so an edit keeps the bytes it did
+// not touch.
 // Setting the cursor from code runs the click handler synchronously, so an exception thrown by
 // the handler reaches the code that moved the cursor. Events that come from the user (clicks,
 // keys) run through runUserEvent, the window's error guard.

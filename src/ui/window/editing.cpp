@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/edited_text.h"
 #include "ui/prompts.h"
-#include "ui/text.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/preview_image.h"
 #include "ui/widgets/string_grid.h"
@@ -23,7 +23,7 @@ void TForm1::StringGrid1Click() {
     Image1->keepPrefetchedOnly(wanted);
     Image1->loadFromFile(path);
   }
-  Edit3->setText(qs(StringGrid1->cell(0, row)));
+  Edit3->setText(editableText(StringGrid1->cell(0, row)));
   if (CheckBox1->isChecked()) Image1->prefetch(around);
 }
 
@@ -56,7 +56,7 @@ void TForm1::StringGrid1KeyUp(int key, Qt::KeyboardModifiers) {
       StringGrid1->setCell(col, row + 1, StringGrid1->cell(col, row));
       StringGrid1->setRow(row + 1);
     }
-    Edit3->setText(qs(StringGrid1->cell(0, StringGrid1->row())));
+    Edit3->setText(editableText(StringGrid1->cell(0, StringGrid1->row())));
   }
   StringGrid1->setEditorColor(QColor(255, 255, 0));
 }

@@ -6,6 +6,7 @@
 #include "core/narrow_encoding.h"
 #include "core/settings_file.h"
 #include "core/str_to_int.h"
+#include "ui/edited_text.h"
 #include "ui/environment.h"
 #include "ui/prompts.h"
 #include "ui/text.h"
@@ -131,7 +132,7 @@ void TForm1::FormCreate() {
       CheckBox1->setChecked(false);
     else if (CheckBox1->isChecked())
       Image1->loadFromFile(DIRNAME + StringGrid1->cell(0, row));
-    Edit3->setText(qs(StringGrid1->cell(0, row)));
+    Edit3->setText(editableText(StringGrid1->cell(0, row)));
   }
 
   SHOWSTATUS();
