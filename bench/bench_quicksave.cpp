@@ -1,7 +1,10 @@
 // QUICKSAVE of a 100,000-row inventory (all five files) against plain buffered writes of the
-// same bytes. The save must stay within 4x the plain writes.
+// same bytes into the same two folders, flushed as the save flushes them: each file, then each
+// folder once. The save must stay within 4x the plain writes.
 #include <QtWidgets/qtestsupport_widgets.h>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -56,6 +59,22 @@ struct Fixture {
   size_t bytes = 0;
 };
 
+// A plain buffered write of the bytes, on the medium before it returns.
+void writeFlushed(const std::string& path, const std::string& bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) throw std::runtime_error("cannot create " + path);
+  const bool done = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() &&
+                    std::fflush(f) == 0 && ::fsync(fileno(f)) == 0;
+  if (std::fclose(f) != 0 || !done) throw std::runtime_error("write failed: " + path);
+}
+
+void flushFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const bool done = fd >= 0 && ::fsync(fd) == 0;
+  if (fd >= 0) ::close(fd);
+  if (!done) throw std::runtime_error("cannot flush " + folder);
+}
+
 // Made in main and gone before the QApplication is: the window must not outlive it.
 std::unique_ptr<Fixture> theFixture;
 
@@ -72,8 +91,13 @@ void BM_QuickSave(benchmark::State& state) {
 void BM_QuickSaveBaseline(benchmark::State& state) {
   Fixture& f = fixture();
   for (auto _ : state) {
-    for (size_t i = 0; i < f.files.size(); ++i)
-      bench::writeFile(f.folder.path() + "plain" + std::to_string(i), f.files[i]);
+    for (size_t i = 0; i < f.files.size(); ++i) {
+      // The last is the settings file, which the save writes beside the program.
+      const bench::TempFolder& into = i < std::size(kExtensions) ? f.folder : f.program;
+      writeFlushed(into / ("plain" + std::to_string(i)), f.files[i]);
+    }
+    flushFolder(f.folder.path());
+    flushFolder(f.program.path());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.bytes));
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 
+#include "core/disk_flush.h"
 #include "core/errors.h"
 
 namespace core {
@@ -80,8 +81,7 @@ std::unique_ptr<char[]> takeBuffer() {
 void writeDirectly(const std::string& path, std::string_view data) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) throwIoError(errno);
-  if (!writeAll(fd, data)) {
-    const int err = errno;
+  if (const int err = writeAll(fd, data) ? flushFile(fd) : errno) {
     ::close(fd);
     throwIoError(err);
   }
@@ -203,6 +203,9 @@ void AtomicFileWriter::commit() {
     held_.clear();
     return;
   }
+  // On the medium before it replaces anything: a rename that reached the disk before the
+  // bytes did would leave an empty or stale file where the old one was.
+  if (const int err = flushFile(fd_)) fail(err);
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) fail(errno);
@@ -213,6 +216,7 @@ void AtomicFileWriter::commit() {
     fail(err);
   }
   temp_.clear();
+  flushFolderAfterRename(folderOf(target_));
 }
 
 // The bytes are only in the temporary file by now: it is read back, gone before the target
@@ -240,6 +244,7 @@ void AtomicFileWriter::replaceDirectlyFromTemp() {
     if (n == 0) break;
     if (!writeAll(out, {buffer, static_cast<size_t>(n)})) failWith(errno);
   }
+  if (const int err = flushFile(out)) failWith(err);
   ::close(in);
   if (::close(out) != 0) throwIoError(errno);
 }

@@ -10,19 +10,24 @@ namespace core {
 
 // Replaces the content of `path` with `data` so that a failure never leaves a torn file:
 // the bytes go to a hidden temporary file in the same folder, renamed over the target once
-// complete. A target that exists but cannot be written fails with "Access denied"; the old
-// file's permission bits are kept; a symbolic link is written through to the file it names;
-// the temporary file is removed on failure. Where the folder allows no new file but the
-// target itself is writable, and for targets that are not regular files, the target is
-// written directly. Failures throw IoError.
+// complete. A power cut or a pulled drive finds the old file or the new one, whole, and once
+// this returns the new one: the temporary file is flushed to the medium before the rename and
+// the folder after it, at once or, within an open FolderFlushBatch (disk_flush.h), when that
+// batch finishes. A target that exists but cannot be written fails with "Access denied"; the
+// old file's permission bits are kept; a symbolic link is written through to the file it
+// names; the temporary file is removed on failure, a failed flush of it included, and the old
+// file stays. Where the folder allows no new file but the target itself is writable, and for
+// targets that are not regular files, the target is written directly and flushed before this
+// returns. A FIFO or a device, which cannot be flushed, is no failure, nor is a file system
+// that cannot flush a folder. Failures throw IoError.
 void writeFileAtomically(const std::string& path, std::string_view data);
 
 // The same replacement with the bytes streamed, so a large file is never held whole: the
 // constructor makes the checks and the temporary file, the bytes appended go through a buffer
-// into it, and commit() puts it in place. Where writeFileAtomically writes the target
-// directly, the bytes are held until commit(), so a failure before it still touches nothing.
-// Destroyed without a commit, the writer removes the temporary file and leaves the target as
-// it was. Failures throw IoError; a writer that failed only cleans up.
+// into it, and commit() flushes it and puts it in place. Where writeFileAtomically writes the
+// target directly, the bytes are held until commit(), so a failure before it still touches
+// nothing. Destroyed without a commit, the writer removes the temporary file and leaves the
+// target as it was. Failures throw IoError; a writer that failed only cleans up.
 class AtomicFileWriter {
  public:
   explicit AtomicFileWriter(const std::string& path);

@@ -21,6 +21,7 @@
 #include "core/grid_xml.h"
 #include "core/inventory_files.h"
 #include "test_support.h"
+#include "write_failure.h"
 
 namespace {
 
@@ -30,21 +31,12 @@ using testing_support::writeFile;
 
 using testing_support::devFullIntact;
 using testing_support::entries;
+using testing_support::failureOf;
 
 mode_t modeOf(const std::string& path) {
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) return 0;
   return st.st_mode;
-}
-
-// The message of the IoError thrown, or "" when none was.
-std::string failureOf(const std::string& path, std::string_view data) {
-  try {
-    core::writeFileAtomically(path, data);
-  } catch (const core::IoError& e) {
-    return e.what();
-  }
-  return "";
 }
 
 // Runs fn in a child that may set limits of its own; returns its result or -1.

@@ -5,15 +5,21 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include <cerrno>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <utility>
 
+#include "../fake_flush_calls.h"
 #include "../grid_xml_example.h"
 #include "window_fixture.h"
 
 namespace {
+
+using testing_support::FakeFlushCalls;
 
 QString qstr(const std::string& s) { return QString::fromStdString(s); }
 
@@ -251,6 +257,29 @@ TEST_F(Saving, ConfirmationComesAfterEveryFileAndBeforeTheFade) {
   EXPECT_EQ(f().TICK, 1);
 }
 
+TEST_F(Saving, EachFileIsFlushedAndEachFolderOnceAfterAllItsFiles) {
+  startShown();
+  openPhotos({"a.jpg", "b.jpg"});
+  saveAs(base());
+  grid().setCell(2, 2, "второе");
+  FakeFlushCalls disk;
+
+  pressF2();
+
+  ASSERT_TRUE(prompts.errors().isEmpty());
+  std::multiset<std::string> flushed, saved;
+  for (const auto& flush : disk.files()) flushed.insert(flush.bytes);
+  for (const char* ext : {".bkp", ".333", ".csv", ".xml"}) saved.insert(readText(base() + ext));
+  saved.insert(readText(settingsPath()));
+  EXPECT_EQ(flushed, saved);
+  const auto folders = disk.folders();
+  ASSERT_EQ(folders.size(), 2u);
+  EXPECT_EQ(folders[0].path + "/", photos.path());
+  EXPECT_EQ(folders[1].path + "/", program.path());
+  EXPECT_EQ(disk.flushes.size(), 7u);
+  EXPECT_TRUE(disk.flushes[5].folder && disk.flushes[6].folder);  // after every file
+}
+
 // A failing step leaves the files of the earlier steps written and the later ones whole.
 TEST_F(Saving, FailureStopsTheSaveAtItsStep) {
   enum Kind { Old, New, Target };
@@ -263,6 +292,7 @@ TEST_F(Saving, FailureStopsTheSaveAtItsStep) {
     ASSERT_EQ(unlink(path.c_str()), 0);
     ASSERT_EQ(symlink("/dev/full", path.c_str()), 0);
   };
+  std::optional<FakeFlushCalls> disk;
   // The backup copy and the grid XML file are named in their messages.
   const auto named = [&](const char* action, const std::string& ext, const char* reason) {
     return std::string(action) + " \"" + base() + ext + "\": " + reason;
@@ -298,6 +328,18 @@ TEST_F(Saving, FailureStopsTheSaveAtItsStep) {
        named("Cannot create file", ".xml", "Disk Full"),
        [&] { linkToFullDisk(base() + ".xml"); },
        {New, New, New, Target, Old}},
+      {".csv cannot be flushed",
+       "Input/output error",
+       [&] { disk.emplace().failFiles("opis.csv", EIO); },
+       {New, New, Old, Old, Old}},
+      {".xml cannot be flushed",
+       named("Cannot create file", ".xml", "Disk Full"),
+       [&] { disk.emplace().failFiles("opis.xml", ENOSPC); },
+       {New, New, New, Old, Old}},
+      {"a folder cannot be flushed",
+       "Input/output error",
+       [&] { disk.emplace().failFolders(EIO); },
+       {New, New, New, New, Target}},  // all renamed before the flush of the folders fails
       {"control character in a cell", "Illegal character", [] {}, {New, New, New, Old, Old}, true},
       {"settings file is a folder",
        "Access denied",
@@ -306,6 +348,7 @@ TEST_F(Saving, FailureStopsTheSaveAtItsStep) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    disk.reset();
     form.reset();
     std::system(("rm -rf '" + photos.path() + "'* '" + program.path() + "'*").c_str());
     prompts.clear();

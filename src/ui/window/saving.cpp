@@ -1,6 +1,7 @@
 // Saving the inventory: the backup copy, ".333" and ".csv", the grid XML file and the settings.
 #include <QCheckBox>
 
+#include "core/disk_flush.h"
 #include "core/errors.h"
 #include "core/file_ops.h"
 #include "core/grid_xml.h"
@@ -31,6 +32,9 @@ void TForm1::saveSequence() {
   // ".xml" went to the real one, and two inventories could overwrite each other.
   if (!core::narrowCanHold(FILNAME)) throw core::IoError("Invalid filename");
   const std::string base = core::utf8ToNarrow(FILNAME);
+  // The four files share the inventory's folder and the settings file has the program's:
+  // each folder is flushed once, after all its renames.
+  core::FolderFlushBatch flushes;
   if (core::fileExists(base + ".333")) core::copyFile(base + ".333", base + ".bkp");
   CSVNAME = base;
   SAVESCV();
@@ -38,6 +42,7 @@ void TForm1::saveSequence() {
   XMLCOL = StringGrid1->col();
   XMLROW = StringGrid1->row();
   SAVESETTINGS();
+  flushes.finish();
   SHOWSTATUS();
 }
 
