@@ -31,7 +31,13 @@ void appendShown(std::string& out, std::string_view bytes) {
   }
 }
 
-std::string quoted(std::string_view text) { return "\"" + fitForMessage(text) + "\""; }
+// Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on the chain of operator+.
+std::string quoted(std::string_view text) {
+  std::string out = "\"";
+  out += fitForMessage(text);
+  out += '"';
+  return out;
+}
 
 }  // namespace
 
