@@ -8,7 +8,7 @@
 
 namespace core {
 
-// Replaces the content of `path` with `data` so that a failure never leaves a torn file:
+// Replaces the content of `path` with `data` so that a failure leaves the old file whole:
 // the bytes go to a hidden temporary file in the same folder, renamed over the target once
 // complete. A power cut or a pulled drive finds the old file or the new one, whole, and once
 // this returns the new one: the temporary file is flushed to the medium before the rename and
@@ -18,7 +18,8 @@ namespace core {
 // names; the temporary file is removed on failure, a failed flush of it included, and the old
 // file stays. Where the folder allows no new file but the target itself is writable, and for
 // targets that are not regular files, the target is written directly and flushed before this
-// returns. A FIFO or a device, which cannot be flushed, is no failure, nor is a file system
+// returns; so is another user's file that a sticky folder does not let the rename replace. A
+// failure part-way through a direct write can leave the target torn. A FIFO or a device, which cannot be flushed, is no failure, nor is a file system
 // that cannot flush a folder. Failures throw IoError.
 void writeFileAtomically(const std::string& path, std::string_view data);
 
