@@ -168,6 +168,15 @@ QImage decodeFromMemory(const QByteArray& bytes, std::optional<QSize> size) {
   return reader.read();
 }
 
+// The synchronous load that the steps are measured against.
+void BM_PreviewLoad(benchmark::State& state) {
+  PreviewImage preview;
+  for (auto _ : state) {
+    preview.loadFromFile(photoPath);
+    benchmark::DoNotOptimize(preview.picture().constBits());
+  }
+}
+
 // One load, then the decoder alone at the size the load decoded at, each iteration; the
 // counters hold each one's mean time in milliseconds.
 void BM_PreviewLoadAndDecoderAlone(benchmark::State& state) {
@@ -358,6 +367,7 @@ void BM_JumpAfterStep(benchmark::State& state) {
 void aSecondEachTime(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(5);
 }
+BENCHMARK(BM_PreviewLoad)->Apply(aSecondEachTime);
 BENCHMARK(BM_PreviewLoadAndDecoderAlone)->Apply(aSecondEachTime);
 BENCHMARK(BM_DecoderAtOneEighth)->Apply(aSecondEachTime);
 BENCHMARK(BM_FullDecodeThenScale)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
@@ -446,7 +456,8 @@ void holdKeyInAFreshWindow() {
 
 // Prints the figures; 0 when every limit holds.
 int summary(const bench::TimesReporter& times) {
-  const double load = times.medianCounter("BM_PreviewLoadAndDecoderAlone", "load");
+  const double load = times.median("BM_PreviewLoad");
+  const double pairedLoad = times.medianCounter("BM_PreviewLoadAndDecoderAlone", "load");
   const double decoder = times.medianCounter("BM_PreviewLoadAndDecoderAlone", "decoder");
   const double full = times.median("BM_FullDecodeThenScale");
   const double eighth = times.median("BM_DecoderAtOneEighth");
@@ -457,20 +468,20 @@ int summary(const bench::TimesReporter& times) {
   int failures = 0;
   std::printf("photo %.1f MB; %d cores available, the pool decodes %d at once\n",
               static_cast<double>(std::filesystem::file_size(photoPath)) / 1e6, cores, poolWorkers);
-  if (load > 0 && decoder > 0) {
-    const bool ok = load / decoder <= kLimitLoadAgainstDecoder;
+  if (pairedLoad > 0 && decoder > 0) {
+    const bool ok = pairedLoad / decoder <= kLimitLoadAgainstDecoder;
     std::printf(
         "preview %.1f ms (decoded %dx%d), the decoder alone from memory at that size %.1f ms, "
         "ratio %.2f (%s %.2f)\n",
-        load, previewSize.width(), previewSize.height(), decoder, load / decoder,
+        pairedLoad, previewSize.width(), previewSize.height(), decoder, pairedLoad / decoder,
         ok ? "within" : "EXCEEDS", kLimitLoadAgainstDecoder);
     failures += !ok;
   }
-  if (load > 0 && full > 0 && eighth > 0)
+  if (pairedLoad > 0 && full > 0 && eighth > 0)
     std::printf(
         "shown only: full decode + smooth scale %.1f ms, the load's share of it %.2f; the decoder "
         "at 1/8 scale from memory %.1f ms, the load's ratio to it %.2f\n",
-        full, load / full, eighth, load / eighth);
+        full, pairedLoad / full, eighth, pairedLoad / eighth);
   // A ratio without a limit is only shown.
   auto step = [&](const char* what, double ms, const char* baseline, double base,
                   std::optional<double> limit) {
