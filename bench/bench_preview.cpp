@@ -177,10 +177,15 @@ void BM_PreviewLoad(benchmark::State& state) {
   }
 }
 
+// Waits until the decodes that the window started ahead in an earlier benchmark have ended, so
+// that they do not share the machine with a comparison of the decoder's own costs.
+void windowAtRest();
+
 // One load, then the decoder alone at the size the load decoded at, each iteration; the
 // counters hold each one's mean time in milliseconds.
 void BM_PreviewLoadAndDecoderAlone(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
+  windowAtRest();
   PreviewImage preview;
   preview.loadFromFile(photoPath);
   previewSize = preview.picture().size();
@@ -207,12 +212,14 @@ void BM_PreviewLoadAndDecoderAlone(benchmark::State& state) {
 
 // The least that any scaled decode of the photo costs.
 void BM_DecoderAtOneEighth(benchmark::State& state) {
+  windowAtRest();
   const QByteArray bytes = photoBytes();
   const QSize eighth((kPhotoSize.width() + 7) / 8, (kPhotoSize.height() + 7) / 8);
   for (auto _ : state) benchmark::DoNotOptimize(decodeFromMemory(bytes, eighth).constBits());
 }
 
 void BM_FullDecodeThenScale(benchmark::State& state) {
+  windowAtRest();
   const QSize target = fitRect(kPhotoSize, kLargestPreviewBox).size();
   for (auto _ : state) {
     const QImage full = decodeFromMemory(photoBytes(), std::nullopt);
@@ -274,6 +281,9 @@ struct Window {
 
 // Made in main and gone before the QApplication is.
 std::unique_ptr<Window> theWindow;
+
+void windowAtRest() { theWindow->prefetch().waitForIdle(); }
+
 // A step that went wrong makes the run fail, whatever its times: its figure is missing.
 void fail(benchmark::State& state, const char* why) { state.SkipWithError(why); }
 
