@@ -1,5 +1,6 @@
 // SAVESCV and LOADSCV of a 100,000-row inventory against plain writes and reads of the same
-// bytes, with the ratio printed at the end (each must stay within 3x its baseline).
+// bytes, the writes flushed as a save flushes them, with the ratio printed at the end (each must
+// stay within 3x its baseline).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -53,9 +54,12 @@ void BM_Save(benchmark::State& state) {
 void BM_SaveBaseline(benchmark::State& state) {
   Fixture& f = fixture();
   const std::string base = f.folder / "plain";
+  // Flushed as the save flushes them: each file, then its folder.
   for (auto _ : state) {
-    bench::writeFile(base + ".333", f.bytes333);
-    bench::writeFile(base + ".csv", f.bytesCsv);
+    bench::writeFlushed(base + ".333", f.bytes333);
+    bench::flushFolder(f.folder.path());
+    bench::writeFlushed(base + ".csv", f.bytesCsv);
+    bench::flushFolder(f.folder.path());
   }
   state.SetBytesProcessed(state.iterations() * (f.bytes333.size() + f.bytesCsv.size()));
 }

@@ -3,8 +3,6 @@
 // folder once. The save must stay within 4x the plain writes.
 #include <QtWidgets/qtestsupport_widgets.h>
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -59,22 +57,6 @@ struct Fixture {
   size_t bytes = 0;
 };
 
-// A plain buffered write of the bytes, on the medium before it returns.
-void writeFlushed(const std::string& path, const std::string& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) throw std::runtime_error("cannot create " + path);
-  const bool done = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() &&
-                    std::fflush(f) == 0 && ::fsync(fileno(f)) == 0;
-  if (std::fclose(f) != 0 || !done) throw std::runtime_error("write failed: " + path);
-}
-
-void flushFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  const bool done = fd >= 0 && ::fsync(fd) == 0;
-  if (fd >= 0) ::close(fd);
-  if (!done) throw std::runtime_error("cannot flush " + folder);
-}
-
 // Made in main and gone before the QApplication is: the window must not outlive it.
 std::unique_ptr<Fixture> theFixture;
 
@@ -94,10 +76,10 @@ void BM_QuickSaveBaseline(benchmark::State& state) {
     for (size_t i = 0; i < f.files.size(); ++i) {
       // The last is the settings file, which the save writes beside the program.
       const bench::TempFolder& into = i < std::size(kExtensions) ? f.folder : f.program;
-      writeFlushed(into / ("plain" + std::to_string(i)), f.files[i]);
+      bench::writeFlushed(into / ("plain" + std::to_string(i)), f.files[i]);
     }
-    flushFolder(f.folder.path());
-    flushFolder(f.program.path());
+    bench::flushFolder(f.folder.path());
+    bench::flushFolder(f.program.path());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.bytes));
 }

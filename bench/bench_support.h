@@ -2,7 +2,9 @@
 // What the benchmark programs share: sample texts and inventory, temporary folders and plain
 // writes, a reporter that keeps the times for a summary, and the start of main().
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -74,6 +76,23 @@ inline void writeFile(const std::string& path, const std::string& bytes) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0)
     throw std::runtime_error("write failed: " + path);
+}
+
+// The same, on the medium before it returns, as a save writes its files.
+inline void writeFlushed(const std::string& path, const std::string& bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) throw std::runtime_error("cannot create " + path);
+  const bool done = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() &&
+                    std::fflush(f) == 0 && ::fsync(fileno(f)) == 0;
+  if (std::fclose(f) != 0 || !done) throw std::runtime_error("write failed: " + path);
+}
+
+// A folder's entries on the medium, as a save flushes them after its renames.
+inline void flushFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const bool done = fd >= 0 && ::fsync(fd) == 0;
+  if (fd >= 0) ::close(fd);
+  if (!done) throw std::runtime_error("cannot flush " + folder);
 }
 
 // The console report, keeping each benchmark's times (in its own unit) for after the run. A
