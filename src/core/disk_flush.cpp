@@ -32,16 +32,21 @@ bool flushUnsupported(int err) {
   return err == EINVAL || err == ENOTSUP || err == EOPNOTSUPP || err == ENOSYS;
 }
 
+// The failure names the folder: the files in it are already renamed, so no file is to blame.
+[[noreturn]] void folderFailed(const std::string& folder, int err) {
+  throw namingFile(kCannotFlushFolder, folder, IoError(ioMessage(err)));
+}
+
 void flushFolderNow(const std::string& folder) {
   const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!fd) {
     // A folder that lets us add names but not list them cannot be opened to be flushed; the
     // save that it allows is not refused for that.
     if (errno == EACCES) return;
-    throwIoError(errno);
+    folderFailed(folder, errno);
   }
   const int err = syncRetrying(fd.get());
-  if (err != 0 && !flushUnsupported(err)) throwIoError(err);
+  if (err != 0 && !flushUnsupported(err)) folderFailed(folder, err);
 }
 
 }  // namespace

@@ -58,6 +58,8 @@ class InvalidOperation : public Error {
 inline constexpr const char* kCannotOpen = "Unable to open file";
 inline constexpr const char* kCannotRead = "Cannot read file";
 inline constexpr const char* kCannotCreate = "Cannot create file";
+// A folder whose new entries could not be put on the medium after its files were renamed.
+inline constexpr const char* kCannotFlushFolder = "Cannot flush folder";
 IoError namingFile(const char* action, const std::string& path, const IoError& reason);
 
 // A text read from a file or the system, made fit to quote in a message: what() ends at a NUL

@@ -84,7 +84,7 @@ TEST(FlushedSaves, FailedFlushesFailTheWriteAndUnsupportedFolderFlushesDoNot) {
     Kind kind;
     int error;
     int times;            // -1: every flush
-    const char* message;  // "": the write succeeds
+    const char* message;  // "": the write succeeds; a folder's failure names the folder
     bool replaced;
   } cases[] = {
       {File, EIO, -1, "Input/output error", false},
@@ -110,7 +110,11 @@ TEST(FlushedSaves, FailedFlushesFailTheWriteAndUnsupportedFolderFlushesDoNot) {
     else
       disk.failFolders(c.error, c.times);
 
-    EXPECT_EQ(failureOf(path, "new content\n"), c.message);
+    const std::string expected =
+        c.kind == Folder && *c.message
+            ? "Cannot flush folder \"" + withoutSlash(dir.path()) + "\": " + c.message
+            : c.message;
+    EXPECT_EQ(failureOf(path, "new content\n"), expected);
 
     EXPECT_EQ(readFile(path), c.replaced ? "new content\n" : "previous content\n");
     EXPECT_EQ(entries(dir.path()), std::set<std::string>{"a.333"});

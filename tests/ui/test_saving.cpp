@@ -337,7 +337,8 @@ TEST_F(Saving, FailureStopsTheSaveAtItsStep) {
        [&] { disk.emplace().failFiles("opis.xml", ENOSPC); },
        {New, New, New, Old, Old}},
       {"a folder cannot be flushed",
-       "Input/output error",
+       "Cannot flush folder \"" + photos.path().substr(0, photos.path().size() - 1) +
+           "\": Input/output error",
        [&] { disk.emplace().failFolders(EIO); },
        {New, New, New, New, Target}},  // all renamed before the flush of the folders fails
       {"control character in a cell", "Illegal character", [] {}, {New, New, New, Old, Old}, true},
