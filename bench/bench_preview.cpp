@@ -284,9 +284,6 @@ std::unique_ptr<Window> theWindow;
 
 void windowAtRest() { theWindow->prefetch().waitForIdle(); }
 
-// A step that went wrong makes the run fail, whatever its times: its figure is missing.
-void fail(benchmark::State& state, const char* why) { state.SkipWithError(why); }
-
 // Steps down, each after an untimed rest in which the background work finishes; with
 // `dropAhead`, what it decoded is dropped before the step. Returns the pictures the steps took
 // from the background work.
@@ -301,19 +298,19 @@ int stepsAfterRest(benchmark::State& state, bool dropAhead) {
     state.ResumeTiming();
     w.stepDown();
   }
-  if (!w.prompts.errors().isEmpty()) fail(state, "error box");
+  if (!w.prompts.errors().isEmpty()) state.SkipWithError("error box");
   return w.prefetch().picturesTaken() - taken;
 }
 
 void BM_StepAfterRest(benchmark::State& state) {
   if (stepsAfterRest(state, false) != static_cast<int>(state.iterations()))
-    fail(state, "a step did not show the picture decoded ahead");
+    state.SkipWithError("a step did not show the picture decoded ahead");
 }
 
 // The synchronous step: nothing decoded ahead, nothing decoding meanwhile. The same window work
 // as a held key's step (the click behaviour, the painting), so the two compare like for like.
 void synchronousSteps(benchmark::State& state) {
-  if (stepsAfterRest(state, true) != 0) fail(state, "a step used a picture decoded ahead");
+  if (stepsAfterRest(state, true) != 0) state.SkipWithError("a step used a picture decoded ahead");
 }
 void BM_SynchronousStep(benchmark::State& state) { synchronousSteps(state); }
 void BM_SynchronousStepEveryCoreBusy(benchmark::State& state) {
@@ -331,7 +328,7 @@ void BM_SynchronousStepWhileDecoding(benchmark::State& state) {
   std::vector<std::string> paths;
   for (int i = 0; i < decodes.workers(); ++i) paths.push_back(theWindow->photos / photoName(i));
   decodes.request(paths, {}, {});
-  if (stepsAfterRest(state, true) != 0) fail(state, "a step used a picture decoded ahead");
+  if (stepsAfterRest(state, true) != 0) state.SkipWithError("a step used a picture decoded ahead");
   decodes.stop();
   decodes.waitForIdle();
 }
@@ -348,7 +345,7 @@ void heldKeySteps(benchmark::State& state) {
     }
     w.stepDown();
   }
-  if (!w.prompts.errors().isEmpty()) fail(state, "error box");
+  if (!w.prompts.errors().isEmpty()) state.SkipWithError("error box");
 }
 void BM_HeldKeyStep(benchmark::State& state) { heldKeySteps(state); }
 void BM_HeldKeyStepEveryCoreBusy(benchmark::State& state) {
@@ -369,8 +366,8 @@ void BM_JumpAfterStep(benchmark::State& state) {
     state.ResumeTiming();
     w.grid().setRow(w.grid().rowCount() - 1);
   }
-  if (!w.prompts.errors().isEmpty()) fail(state, "error box");
-  if (w.prefetch().decodesStopped() == stopped) fail(state, "no decode under way was stopped");
+  if (!w.prompts.errors().isEmpty()) state.SkipWithError("error box");
+  if (w.prefetch().decodesStopped() == stopped) state.SkipWithError("no decode under way was stopped");
 }
 
 // The load and the steps that are compared closely take a second each time.

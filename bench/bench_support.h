@@ -71,20 +71,24 @@ class TempFolder {
   std::string path_;
 };
 
+namespace detail {
+inline void writeFile(const std::string& path, const std::string& bytes, bool flushed) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) throw std::runtime_error("write failed: " + path);
+  const bool done = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() &&
+                    (!flushed || (std::fflush(f) == 0 && ::fsync(fileno(f)) == 0));
+  if (std::fclose(f) != 0 || !done) throw std::runtime_error("write failed: " + path);
+}
+}  // namespace detail
+
 // The bytes into the file with a plain buffered write; throws when that fails.
 inline void writeFile(const std::string& path, const std::string& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0)
-    throw std::runtime_error("write failed: " + path);
+  detail::writeFile(path, bytes, false);
 }
 
 // The same, on the medium before it returns, as a save writes its files.
 inline void writeFlushed(const std::string& path, const std::string& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) throw std::runtime_error("cannot create " + path);
-  const bool done = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() &&
-                    std::fflush(f) == 0 && ::fsync(fileno(f)) == 0;
-  if (std::fclose(f) != 0 || !done) throw std::runtime_error("write failed: " + path);
+  detail::writeFile(path, bytes, true);
 }
 
 // A folder's entries on the medium, as a save flushes them after its renames.
